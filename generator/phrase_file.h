@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace vardelle {
+
+// Decodes the bytes of a phrase file: a UTF-8, UTF-16 LE or UTF-16 BE byte-order
+// mark picks the encoding, otherwise the locale's character set does. Every line
+// break (CR LF, LF or CR) comes out as CR LF. Throws Failure on bytes that are
+// not valid UTF-8 after a UTF-8 mark.
+std::u16string DecodePhraseText(std::string_view bytes);
+
+// Reads a whole phrase file and decodes it as above. Throws Failure when the
+// file cannot be opened ("Cannot open file ...") or decoded.
+std::u16string ReadPhraseFile(const std::filesystem::path &path);
+
+} // namespace vardelle

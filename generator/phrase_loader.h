@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace vardelle {
+
+// The six places that hold the phrase lists (in the program, its list editors).
+class PhraseListEditors {
+public:
+    virtual ~PhraseListEditors() = default;
+    // Replaces the whole text of list `number` (1..6). Lines end with CR LF.
+    // Throws Failure("Text exceeds memo capacity") if the editor refuses it.
+    virtual void setListText(int number, const std::u16string &text) = 0;
+};
+
+// The phrase file of list `number` (1..6): ru/1.txt … ru/6.txt below `folder`.
+std::filesystem::path PhraseFilePath(int number, const std::filesystem::path &folder = {});
+
+// Loads ru/1.txt … ru/6.txt (relative to the current folder) into lists 1 to
+// 6 in order. The first failure stops it: earlier lists stay loaded, the
+// failing one and later ones keep what they held.
+void LoadPhraseLists(PhraseListEditors &editors);
+
+} // namespace vardelle
