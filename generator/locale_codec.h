@@ -9,12 +9,13 @@ namespace vardelle {
 // as iconv names it; "UTF-8" where the locale names none or only ASCII.
 std::string LocaleCodeSet();
 
-// Decodes text in the locale's character set. Bytes that are not valid there
-// become U+FFFD; decoding never fails.
+// Decodes text in `codeSet`. Bytes that are not valid there become U+FFFD;
+// decoding never fails.
+std::u16string DecodeText(std::string_view bytes, const std::string &codeSet);
 std::u16string DecodeLocaleText(std::string_view bytes);
 
-// Converts UTF-16 to UTF-8, keeping what can be kept of unpaired surrogates as
-// U+FFFD. For messages and file names.
+// Converts between UTF-16 and UTF-8; what cannot be converted (an unpaired
+// surrogate, a byte that is not UTF-8) becomes U+FFFD. For messages and names.
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
 

@@ -15,7 +15,8 @@ public:
     virtual ~PhraseList() = default;
 
     virtual std::size_t count() const = 0;
-    // Appends phrase `index` (0-based, below count()), cut to MaxPhraseLength.
+    // Appends phrase `index` (0-based), cut to MaxPhraseLength. An index past
+    // the last phrase is an empty phrase, so an empty list still yields one.
     virtual void appendPhrase(std::size_t index, std::u16string &out) const = 0;
 
     std::u16string phrase(std::size_t index) const

@@ -1,0 +1,81 @@
+#include "locale_codec.h"
+
+#include "iconv_converter.h"
+
+#include <langinfo.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace vardelle {
+
+namespace {
+
+bool namesOnlyAscii(std::string name)
+{
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    constexpr std::array asciiNames{"ANSI_X3.4-1968", "ASCII", "US-ASCII", "646"};
+    return std::find(asciiNames.begin(), asciiNames.end(), name) != asciiNames.end();
+}
+
+bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// UTF-16 text as it may come from an editor can hold half a surrogate pair,
+// which no conversion takes; each such half becomes U+FFFD.
+std::u16string WithoutLoneSurrogates(std::u16string_view text)
+{
+    std::u16string repaired(text);
+    for (std::size_t i = 0; i < repaired.size(); ++i) {
+        if (isHighSurrogate(repaired[i]) && i + 1 < repaired.size() && isLowSurrogate(repaired[i + 1]))
+            ++i;
+        else if (isHighSurrogate(repaired[i]) || isLowSurrogate(repaired[i]))
+            repaired[i] = u'\uFFFD';
+    }
+    return repaired;
+}
+
+} // namespace
+
+std::string LocaleCodeSet()
+{
+    const char *name = nl_langinfo(CODESET);
+    if (name == nullptr || *name == '\0' || namesOnlyAscii(name))
+        return "UTF-8";
+    return name;
+}
+
+std::u16string DecodeText(std::string_view bytes, const std::string &codeSet)
+{
+    static constexpr char16_t replacementCharacter = u'\uFFFD';
+    IconvConverter converter(NativeUtf16Name(), codeSet);
+    std::string utf16;
+    converter.convert(bytes, utf16, IconvConverter::OnInvalid::Replace,
+                      BytesOf(std::u16string_view(&replacementCharacter, 1)));
+    return Utf16FromBytes(utf16);
+}
+
+std::u16string DecodeLocaleText(std::string_view bytes)
+{
+    return DecodeText(bytes, LocaleCodeSet());
+}
+
+std::string ToUtf8(std::u16string_view text)
+{
+    IconvConverter converter("UTF-8", NativeUtf16Name());
+    std::string utf8;
+    if (!converter.convert(BytesOf(text), utf8)) {
+        const std::u16string repaired = WithoutLoneSurrogates(text);
+        converter.convert(BytesOf(repaired), utf8);
+    }
+    return utf8;
+}
+
+std::u16string FromUtf8(std::string_view text)
+{
+    return DecodeText(text, "UTF-8");
+}
+
+} // namespace vardelle

@@ -1,0 +1,19 @@
+#include "phrase_loader.h"
+
+#include "phrase_file.h"
+#include "review_composer.h"
+
+namespace vardelle {
+
+std::filesystem::path PhraseFilePath(int number, const std::filesystem::path &folder)
+{
+    return folder / "ru" / (std::to_string(number) + ".txt");
+}
+
+void LoadPhraseLists(PhraseListEditors &editors)
+{
+    for (int number = 1; number <= PhraseListCount; ++number)
+        editors.setListText(number, ReadPhraseFile(PhraseFilePath(number)));
+}
+
+} // namespace vardelle
