@@ -11,7 +11,8 @@ namespace vardelle {
 IconvConverter::IconvConverter(const std::string &toCode, const std::string &fromCode)
     : m_handle(iconv_open(toCode.c_str(), fromCode.c_str()))
 {
-    if (m_handle == reinterpret_cast<iconv_t>(-1))
+    // iconv_open reports failure as (iconv_t)-1.
+    if (m_handle == reinterpret_cast<iconv_t>(-1)) // NOLINT(performance-no-int-to-ptr)
         throw Failure("No conversion from " + fromCode + " to " + toCode);
 }
 
@@ -20,8 +21,8 @@ IconvConverter::~IconvConverter()
     iconv_close(m_handle);
 }
 
-bool IconvConverter::convert(std::string_view input, std::string &output, OnInvalid onInvalid,
-                             std::string_view replacement)
+bool IconvConverter::convert(
+    std::string_view input, std::string &output, OnInvalid onInvalid, std::string_view replacement)
 {
     iconv(m_handle, nullptr, nullptr, nullptr, nullptr); // back to the initial shift state
     output.clear();

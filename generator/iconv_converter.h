@@ -22,9 +22,8 @@ public:
     // Converts `input` whole. With OnInvalid::Replace, each byte that cannot be
     // read becomes `replacement` (already in the target character set) and the
     // conversion goes on; with OnInvalid::Fail it returns false instead.
-    bool convert(std::string_view input, std::string &output,
-                 OnInvalid onInvalid = OnInvalid::Fail,
-                 std::string_view replacement = {});
+    bool convert(std::string_view input, std::string &output, OnInvalid onInvalid = OnInvalid::Fail,
+        std::string_view replacement = {});
 
 private:
     iconv_t m_handle;

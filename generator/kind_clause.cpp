@@ -7,9 +7,14 @@ namespace vardelle {
 namespace {
 // In the order of the kind selector's items: services, product, application,
 // game, casino, slots, organisation.
-constexpr std::array<std::u16string_view, KindCount> Clauses{
-    u" эту услугу", u" этот товар", u" это приложение", u" эту игру",
-    u" это казино", u" эти слоты",  u" эту организацию",
+constexpr std::array<std::u16string_view, KindCount> Clauses {
+    u" эту услугу",
+    u" этот товар",
+    u" это приложение",
+    u" эту игру",
+    u" это казино",
+    u" эти слоты",
+    u" эту организацию",
 };
 } // namespace
 

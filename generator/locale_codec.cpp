@@ -15,13 +15,19 @@ namespace {
 bool namesOnlyAscii(std::string name)
 {
     std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    constexpr std::array asciiNames{"ANSI_X3.4-1968", "ASCII", "US-ASCII", "646"};
+        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    constexpr std::array asciiNames {"ANSI_X3.4-1968", "ASCII", "US-ASCII", "646"};
     return std::find(asciiNames.begin(), asciiNames.end(), name) != asciiNames.end();
 }
 
-bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool isHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool isLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 // UTF-16 text as it may come from an editor can hold half a surrogate pair,
 // which no conversion takes; each such half becomes U+FFFD.
@@ -53,7 +59,7 @@ std::u16string DecodeText(std::string_view bytes, const std::string &codeSet)
     IconvConverter converter(NativeUtf16Name(), codeSet);
     std::string utf16;
     converter.convert(bytes, utf16, IconvConverter::OnInvalid::Replace,
-                      BytesOf(std::u16string_view(&replacementCharacter, 1)));
+        BytesOf(std::u16string_view(&replacementCharacter, 1)));
     return Utf16FromBytes(utf16);
 }
 

@@ -99,7 +99,7 @@ std::string errorText(int error)
 // Closes a file descriptor on every way out.
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    explicit FileDescriptor(int fd) : m_fd(fd) { }
     ~FileDescriptor()
     {
         if (m_fd >= 0)
@@ -118,7 +118,7 @@ std::string readWhole(const std::filesystem::path &path)
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0)
         throwCannotOpen(path, errno);
-    struct stat status {};
+    struct stat status { };
     if (::fstat(file.get(), &status) != 0)
         throwCannotOpen(path, errno);
     if (S_ISDIR(status.st_mode))

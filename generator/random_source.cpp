@@ -9,12 +9,12 @@ SeedClock SeedClock::system()
 {
     return {
         []() -> std::optional<std::uint32_t> {
-            timespec now{};
+            timespec now {};
             if (clock_gettime(CLOCK_MONOTONIC, &now) != 0)
                 return std::nullopt;
-            const auto nanoseconds = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000U
-                                     + static_cast<std::uint64_t>(now.tv_nsec);
-            return static_cast<std::uint32_t>(nanoseconds);
+            const auto sinceBoot = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000U
+                + static_cast<std::uint64_t>(now.tv_nsec);
+            return static_cast<std::uint32_t>(sinceBoot);
         },
         [] {
             const auto since = std::chrono::steady_clock::now().time_since_epoch();
@@ -24,10 +24,7 @@ SeedClock SeedClock::system()
     };
 }
 
-ClockSeededRandom::ClockSeededRandom(SeedClock clock)
-    : m_clock(std::move(clock))
-{
-}
+ClockSeededRandom::ClockSeededRandom(SeedClock clock) : m_clock(std::move(clock)) { }
 
 void ClockSeededRandom::seed(std::uint32_t value)
 {
@@ -57,12 +54,12 @@ std::uint32_t ClockSeededRandom::below(std::uint32_t n)
     // Lemire's multiply-and-reject: uniform, and a division only on the rare
     // draws that land in the biased band.
     auto draw = [this] { return static_cast<std::uint32_t>(next() >> 32); };
-    std::uint64_t product = std::uint64_t{draw()} * n;
+    std::uint64_t product = std::uint64_t {draw()} * n;
     auto low = static_cast<std::uint32_t>(product);
     if (low < n) {
         const std::uint32_t threshold = (0U - n) % n;
         while (low < threshold) {
-            product = std::uint64_t{draw()} * n;
+            product = std::uint64_t {draw()} * n;
             low = static_cast<std::uint32_t>(product);
         }
     }

@@ -16,7 +16,7 @@ using PhraseLists = std::array<const PhraseList *, PhraseListCount>;
 
 // One review: opening, the kind phrase with its lead-in (and maybe the name),
 // a second sentence and one to three closing phrases, all drawn from `lists`.
-std::u16string ComposeReview(const PhraseLists &lists, const ReviewOptions &options,
-                             RandomSource &random = ProcessRandom());
+std::u16string ComposeReview(
+    const PhraseLists &lists, const ReviewOptions &options, RandomSource &random = ProcessRandom());
 
 } // namespace vardelle

@@ -8,8 +8,7 @@ namespace {
 constexpr std::u16string_view LineBreak = u"\r\n";
 }
 
-TextPhraseList::TextPhraseList(std::u16string text)
-    : m_text(std::move(text))
+TextPhraseList::TextPhraseList(std::u16string text) : m_text(std::move(text))
 {
     m_lineStarts.push_back(0);
     for (std::size_t at = m_text.find(LineBreak); at != std::u16string::npos;
@@ -30,8 +29,9 @@ void TextPhraseList::appendPhrase(std::size_t index, std::u16string &out) const
     if (index >= m_lineStarts.size())
         return;
     const std::size_t start = m_lineStarts[index];
-    const std::size_t end = index + 1 < m_lineStarts.size() ? m_lineStarts[index + 1] - LineBreak.size()
-                                                            : std::min(m_text.find(LineBreak, start), m_text.size());
+    const std::size_t end = index + 1 < m_lineStarts.size()
+        ? m_lineStarts[index + 1] - LineBreak.size()
+        : std::min(m_text.find(LineBreak, start), m_text.size());
     out.append(m_text, start, std::min(end - start, MaxPhraseLength));
 }
 
