@@ -4,7 +4,6 @@
 
 #include <bit>
 #include <cerrno>
-#include <cstring>
 
 namespace vardelle {
 
@@ -24,22 +23,33 @@ IconvConverter::~IconvConverter()
 bool IconvConverter::convert(
     std::string_view input, std::string &output, OnInvalid onInvalid, std::string_view replacement)
 {
+    return convertInto(input, output, input.size() + 16, onInvalid, replacement);
+}
+
+bool IconvConverter::convert(std::string_view input, std::u16string &output, std::size_t expectedUnits,
+    OnInvalid onInvalid, std::u16string_view replacement)
+{
+    return convertInto(input, output, expectedUnits, onInvalid, replacement);
+}
+
+template<class String>
+bool IconvConverter::convertInto(std::string_view input, String &output, std::size_t expectedUnits,
+    OnInvalid onInvalid, std::basic_string_view<typename String::value_type> replacement)
+{
+    constexpr std::size_t unitSize = sizeof(typename String::value_type);
     iconv(m_handle, nullptr, nullptr, nullptr, nullptr); // back to the initial shift state
-    output.clear();
-    // Most conversions here at most double the size (8-bit to UTF-16); the
-    // buffer grows when one does more.
-    output.resize(input.size() * 2 + 16);
+    output.resize(expectedUnits + 1);
 
     char *in = const_cast<char *>(input.data()); // iconv's signature lacks const
     std::size_t inLeft = input.size();
-    std::size_t written = 0;
+    std::size_t writtenUnits = 0;
 
     while (true) {
-        char *out = output.data() + written;
-        std::size_t outLeft = output.size() - written;
+        char *out = reinterpret_cast<char *>(output.data() + writtenUnits);
+        std::size_t outLeft = (output.size() - writtenUnits) * unitSize;
         const std::size_t done = inLeft == 0 ? iconv(m_handle, nullptr, nullptr, &out, &outLeft)
                                              : iconv(m_handle, &in, &inLeft, &out, &outLeft);
-        written = output.size() - outLeft;
+        writtenUnits = output.size() - outLeft / unitSize;
         if (done != static_cast<std::size_t>(-1)) {
             if (inLeft == 0)
                 break;
@@ -49,18 +59,18 @@ bool IconvConverter::convert(
             output.resize(output.size() * 2);
             continue;
         }
-        // EILSEQ: a byte sequence the source set cannot read; EINVAL: the input
-        // ends inside a sequence.
+        // EILSEQ: a sequence the source set cannot read; EINVAL: the input
+        // ends inside one.
         if (onInvalid == OnInvalid::Fail)
             return false;
-        output.resize(written);
-        output.append(replacement);
-        output.resize(output.size() + inLeft + 16);
-        written += replacement.size();
+        if (output.size() - writtenUnits < replacement.size())
+            output.resize(output.size() * 2 + replacement.size());
+        output.replace(writtenUnits, replacement.size(), replacement);
+        writtenUnits += replacement.size();
         ++in;
         --inLeft;
     }
-    output.resize(written);
+    output.resize(writtenUnits);
     return true;
 }
 
@@ -69,11 +79,14 @@ const char *NativeUtf16Name()
     return std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 }
 
-std::u16string Utf16FromBytes(std::string_view bytes)
+std::size_t Utf16LengthOfUtf8(std::string_view bytes)
 {
-    std::u16string text(bytes.size() / 2, u'\0');
-    std::memcpy(text.data(), bytes.data(), text.size() * 2);
-    return text;
+    std::size_t units = 0;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += (byte < 0x80 || byte > 0xBF) + (byte >= 0xF0);
+    }
+    return units;
 }
 
 std::string_view BytesOf(std::u16string_view text)

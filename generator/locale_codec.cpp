@@ -12,10 +12,16 @@ namespace vardelle {
 
 namespace {
 
-bool namesOnlyAscii(std::string name)
+std::string upperCased(std::string name)
 {
     std::transform(name.begin(), name.end(), name.begin(),
         [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return name;
+}
+
+bool namesOnlyAscii(const std::string &codeSet)
+{
+    const std::string name = upperCased(codeSet);
     constexpr std::array asciiNames {"ANSI_X3.4-1968", "ASCII", "US-ASCII", "646"};
     return std::find(asciiNames.begin(), asciiNames.end(), name) != asciiNames.end();
 }
@@ -43,6 +49,12 @@ std::u16string WithoutLoneSurrogates(std::u16string_view text)
     return repaired;
 }
 
+bool IsUtf8(const std::string &codeSet)
+{
+    const std::string name = upperCased(codeSet);
+    return name == "UTF-8" || name == "UTF8";
+}
+
 } // namespace
 
 std::string LocaleCodeSet()
@@ -53,14 +65,19 @@ std::string LocaleCodeSet()
     return name;
 }
 
+void DecodeTextInto(std::string_view bytes, const std::string &codeSet, std::u16string &text)
+{
+    IconvConverter converter(NativeUtf16Name(), codeSet);
+    // One unit a byte is exact for the single-byte sets and enough for the rest.
+    const std::size_t expected = IsUtf8(codeSet) ? Utf16LengthOfUtf8(bytes) : bytes.size();
+    converter.convert(bytes, text, expected, IconvConverter::OnInvalid::Replace, u"\uFFFD");
+}
+
 std::u16string DecodeText(std::string_view bytes, const std::string &codeSet)
 {
-    static constexpr char16_t replacementCharacter = u'\uFFFD';
-    IconvConverter converter(NativeUtf16Name(), codeSet);
-    std::string utf16;
-    converter.convert(bytes, utf16, IconvConverter::OnInvalid::Replace,
-        BytesOf(std::u16string_view(&replacementCharacter, 1)));
-    return Utf16FromBytes(utf16);
+    std::u16string text;
+    DecodeTextInto(bytes, codeSet, text);
+    return text;
 }
 
 std::u16string DecodeLocaleText(std::string_view bytes)
@@ -72,6 +89,7 @@ std::string ToUtf8(std::u16string_view text)
 {
     IconvConverter converter("UTF-8", NativeUtf16Name());
     std::string utf8;
+    utf8.reserve(text.size() * 3);
     if (!converter.convert(BytesOf(text), utf8)) {
         const std::u16string repaired = WithoutLoneSurrogates(text);
         converter.convert(BytesOf(repaired), utf8);

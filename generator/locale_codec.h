@@ -12,6 +12,8 @@ std::string LocaleCodeSet();
 // Decodes text in `codeSet`. Bytes that are not valid there become U+FFFD;
 // decoding never fails.
 std::u16string DecodeText(std::string_view bytes, const std::string &codeSet);
+// The same into `text`, which keeps the capacity it was given when that suffices.
+void DecodeTextInto(std::string_view bytes, const std::string &codeSet, std::u16string &text);
 std::u16string DecodeLocaleText(std::string_view bytes);
 
 // Converts between UTF-16 and UTF-8; what cannot be converted (an unpaired

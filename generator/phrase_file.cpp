@@ -3,11 +3,13 @@
 #include "failure.h"
 #include "iconv_converter.h"
 #include "locale_codec.h"
+#include "memory_advice.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -24,57 +26,81 @@ constexpr std::string_view Utf16BeMark = "\xFE\xFF";
     throw Failure("No mapping for the Unicode character exists in the target multi-byte code page");
 }
 
-std::u16string decodeStrictUtf8(std::string_view bytes)
+void decodeStrictUtf8(std::string_view bytes, std::u16string &text)
 {
     IconvConverter converter(NativeUtf16Name(), "UTF-8");
-    std::string utf16;
-    if (!converter.convert(bytes, utf16))
+    if (!converter.convert(bytes, text, Utf16LengthOfUtf8(bytes)))
         throwNoMapping();
-    return Utf16FromBytes(utf16);
 }
 
 // UTF-16 is taken unit by unit, as it stands: an unpaired surrogate is kept,
 // and an odd last byte is dropped.
-std::u16string decodeUtf16(std::string_view bytes, bool bigEndian)
+void decodeUtf16(std::string_view bytes, bool bigEndian, std::u16string &text)
 {
     if (bytes.size() == 1)
         throwNoMapping();
-    std::u16string text(bytes.size() / 2, u'\0');
+    text.resize(bytes.size() / 2);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto first = static_cast<unsigned char>(bytes[2 * i]);
         const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
         text[i] = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
     }
-    return text;
 }
 
-std::u16string decodeByMark(std::string_view bytes)
+void decodeByMark(std::string_view bytes, std::u16string &text)
 {
     if (bytes.starts_with(Utf8Mark))
-        return decodeStrictUtf8(bytes.substr(Utf8Mark.size()));
-    if (bytes.starts_with(Utf16LeMark))
-        return decodeUtf16(bytes.substr(Utf16LeMark.size()), false);
-    if (bytes.starts_with(Utf16BeMark))
-        return decodeUtf16(bytes.substr(Utf16BeMark.size()), true);
-    return DecodeLocaleText(bytes);
+        decodeStrictUtf8(bytes.substr(Utf8Mark.size()), text);
+    else if (bytes.starts_with(Utf16LeMark))
+        decodeUtf16(bytes.substr(Utf16LeMark.size()), false, text);
+    else if (bytes.starts_with(Utf16BeMark))
+        decodeUtf16(bytes.substr(Utf16BeMark.size()), true, text);
+    else
+        DecodeTextInto(bytes, LocaleCodeSet(), text);
 }
 
-// CR LF, a lone LF and a lone CR each end a line; all become CR LF.
-std::u16string withCrLfLineBreaks(std::u16string_view text)
+bool isLoneLineBreak(std::u16string_view text, std::size_t at)
 {
-    std::u16string result;
-    result.reserve(text.size() + text.size() / 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            result += u"\r\n";
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
+    if (text[at] == u'\n')
+        return at == 0 || text[at - 1] != u'\r';
+    if (text[at] == u'\r')
+        return at + 1 == text.size() || text[at + 1] != u'\n';
+    return false;
+}
+
+// CR LF, a lone LF and a lone CR each end a line; all become CR LF. Done in
+// place from the back, so a text already in CR LF costs one scan.
+void useCrLfLineBreaks(std::u16string &text)
+{
+    std::size_t loneBreaks = 0;
+    for (std::size_t at = 0; at < text.size(); ++at)
+        loneBreaks += isLoneLineBreak(text, at);
+    if (loneBreaks == 0)
+        return;
+
+    std::size_t read = text.size();
+    text.resize(text.size() + loneBreaks);
+    std::size_t write = text.size();
+    while (read > 0) {
+        const char16_t c = text[--read];
+        if (c == u'\n' || c == u'\r') {
+            if (c == u'\n' && read > 0 && text[read - 1] == u'\r')
+                --read;
+            text[--write] = u'\n';
+            text[--write] = u'\r';
         } else {
-            result += c;
+            text[--write] = c;
         }
     }
-    return result;
+}
+
+// Room for the decoded text and for every line break to grow to CR LF. Only
+// reserved, so the pages that are not used are never touched.
+std::size_t capacityFor(std::string_view bytes)
+{
+    return bytes.size() + static_cast<std::size_t>(std::count_if(bytes.begin(), bytes.end(), [](char c) {
+        return c == '\n' || c == '\r';
+    })) + 1;
 }
 
 // The system's text for an error, without the trailing full stops, spaces
@@ -125,7 +151,9 @@ std::string readWhole(const std::filesystem::path &path)
         throwCannotOpen(path, EISDIR);
 
     std::string bytes;
-    bytes.resize(status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0);
+    bytes.reserve(status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0);
+    AdviseHugePages(bytes.data(), bytes.capacity());
+    bytes.resize(bytes.capacity());
     std::size_t filled = 0;
     while (true) {
         if (filled == bytes.size())
@@ -147,7 +175,12 @@ std::string readWhole(const std::filesystem::path &path)
 
 std::u16string DecodePhraseText(std::string_view bytes)
 {
-    return withCrLfLineBreaks(decodeByMark(bytes));
+    std::u16string text;
+    text.reserve(capacityFor(bytes));
+    AdviseHugePages(text.data(), text.capacity() * sizeof(char16_t));
+    decodeByMark(bytes, text);
+    useCrLfLineBreaks(text);
+    return text;
 }
 
 std::u16string ReadPhraseFile(const std::filesystem::path &path)

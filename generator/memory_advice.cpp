@@ -1,0 +1,27 @@
+#include "memory_advice.h"
+
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace vardelle {
+
+void AdviseHugePages(void *data, std::size_t bytes)
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t HugePage = std::uintptr_t {2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + HugePage - 1) & ~(HugePage - 1);
+    const std::uintptr_t last = (start + bytes) & ~(HugePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void *>(first), last - first,
+            MADV_HUGEPAGE); // NOLINT(performance-no-int-to-ptr)
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+} // namespace vardelle

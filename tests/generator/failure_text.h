@@ -1,0 +1,24 @@
+#pragma once
+
+#include "failure.h"
+
+#include <string>
+
+namespace vardelle::test {
+
+inline constexpr const char *NoMappingText
+    = "No mapping for the Unicode character exists in the target multi-byte code page";
+
+// The message of the Failure that `action` raises, or a marker text when it
+// raises none, so that a test can compare messages with EXPECT_EQ.
+template<typename Action> std::string FailureText(Action &&action)
+{
+    try {
+        action();
+    } catch (const Failure &failure) {
+        return failure.what();
+    }
+    return "<no failure>";
+}
+
+} // namespace vardelle::test
