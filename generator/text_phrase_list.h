@@ -16,6 +16,7 @@ public:
 
     std::size_t count() const override;
     void appendPhrase(std::size_t index, std::u16string &out) const override;
+    void prefetch(std::size_t index) const override;
 
     const std::u16string &text() const { return m_text; }
 
