@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QApplication>
+
+namespace vardelle {
+
+// The application object: whatever escapes an event handler is caught here,
+// once, and shown in the error box; the program then waits for the next event.
+// The window's handlers report their own failures (RunHandler) before they
+// reach this point; this is the net for every other one.
+class Application final : public QApplication {
+public:
+    Application(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+} // namespace vardelle

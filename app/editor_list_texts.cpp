@@ -1,0 +1,17 @@
+#include "editor_list_texts.h"
+
+#include <QPlainTextEdit>
+#include <QString>
+
+namespace vardelle {
+
+EditorListTexts::EditorListTexts(const std::array<QPlainTextEdit *, 6> &editors) : m_editors(editors) { }
+
+void EditorListTexts::setListText(int number, const std::u16string &text)
+{
+    // The document starts a new block at each CR LF, so each line of the file
+    // becomes one block, which is one phrase.
+    m_editors.at(static_cast<std::size_t>(number - 1))->setPlainText(QString::fromStdU16String(text));
+}
+
+} // namespace vardelle

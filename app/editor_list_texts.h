@@ -1,0 +1,23 @@
+#pragma once
+
+#include "phrase_loader.h"
+
+#include <array>
+
+class QPlainTextEdit;
+
+namespace vardelle {
+
+// The six list editors as the places that LoadPhraseLists fills: list 1 to 5
+// in Memo1 to Memo5, list 6 in Memo7.
+class EditorListTexts final : public PhraseListEditors {
+public:
+    explicit EditorListTexts(const std::array<QPlainTextEdit *, 6> &editors);
+
+    void setListText(int number, const std::u16string &text) override;
+
+private:
+    std::array<QPlainTextEdit *, 6> m_editors {};
+};
+
+} // namespace vardelle

@@ -1,0 +1,192 @@
+#include "tform1.h"
+#include "ui_tform1.h"
+
+#include "combo_completion.h"
+#include "editor_list_texts.h"
+#include "error_box.h"
+#include "integer_text.h"
+#include "phrase_loader.h"
+#include "random_source.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QPalette>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <exception>
+#include <optional>
+
+namespace vardelle {
+
+namespace {
+
+constexpr int TimerInterval = 2000;
+
+// The designed font: 8 points at 96 dpi, 11 pixels, for a layout in pixels;
+// its lines take 13 pixels and its characters 5 on average.
+constexpr int FontPixelSize = 11;
+constexpr int DesignedLineHeight = 13;
+constexpr int DesignedCharWidth = 5;
+
+// The designed font where the system has it, else the first close sans-serif
+// that is no taller and no wider than it, so that every caption fits its
+// control and `info` shows its four lines; failing that, the first one found.
+QFont WindowFont()
+{
+    static const QStringList families = {
+        QStringLiteral("MS Sans Serif"),
+        QStringLiteral("Microsoft Sans Serif"),
+        QStringLiteral("Tahoma"),
+        QStringLiteral("Arial"),
+        QStringLiteral("Liberation Sans"),
+        QStringLiteral("DejaVu Sans Condensed"),
+        QStringLiteral("DejaVu Sans"),
+        QStringLiteral("Nimbus Sans"),
+    };
+    QFont font;
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(FontPixelSize);
+    std::optional<QString> firstFound;
+    for (const QString &family : families) {
+        if (!QFontDatabase::hasFamily(family))
+            continue;
+        font.setFamily(family);
+        const QFontMetrics metrics(font);
+        if (metrics.height() <= DesignedLineHeight && metrics.averageCharWidth() <= DesignedCharWidth)
+            return font;
+        if (!firstFound)
+            firstFound = family;
+    }
+    font.setFamily(firstFound.value_or(QString()));
+    return font;
+}
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 64})
+        icon.addFile(QStringLiteral(":/icons/vardelle-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::TForm1>())
+{
+    m_ui->setupUi(this);
+    SetupLooks();
+    new ComboCompletion(*m_ui->ComboBox1);
+    for (const QPlainTextEdit *editor : ListEditors())
+        m_lists.emplace_back(*editor);
+    for (std::size_t i = 0; i < m_lists.size(); ++i)
+        m_listPointers.at(i) = &m_lists[i];
+
+    for (QTimer *timer : {&Timer1, &Timer2}) {
+        timer->setInterval(TimerInterval);
+        timer->setSingleShot(false);
+    }
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer2.setObjectName(QStringLiteral("Timer2"));
+    SetupConnections();
+
+    // Creation runs outside the event loop; the window opens whatever happens here.
+    RunHandler([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+// What the layout file cannot say: the title-bar buttons, the font found at
+// run time, the system's tooltip colours and the icon.
+void TForm1::SetupLooks()
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(WindowFont());
+    setWindowIcon(ProgramIcon());
+
+    QPalette tooltip = m_ui->info->palette();
+    tooltip.setColor(QPalette::Base, tooltip.color(QPalette::ToolTipBase));
+    tooltip.setColor(QPalette::Text, tooltip.color(QPalette::ToolTipText));
+    m_ui->info->setPalette(tooltip);
+
+    m_ui->wb1->setBackgroundRole(QPalette::Base);
+}
+
+void TForm1::SetupConnections()
+{
+    connect(m_ui->Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
+    connect(m_ui->Button2, &QPushButton::clicked, this, [this] { RunHandler([this] { Button2Click(); }); });
+}
+
+void TForm1::FormCreate()
+{
+    ProcessRandom().reseed();
+    m_ui->ComboBox1->setCurrentIndex(0);
+    LoadPhraseLists();
+}
+
+void TForm1::Button1Click()
+{
+    const std::u16string review = ComposeReview();
+    m_ui->Memo6->setPlainText(QString::fromStdU16String(review));
+    if (m_ui->perevodcheck->isChecked())
+        StartTranslation();
+}
+
+void TForm1::Button2Click()
+{
+    m_ui->Memo6->clear();
+    m_ui->Memo8->clear();
+    const std::int32_t count = IntegerFromText(m_ui->num->text().toStdU16String());
+
+    // Composed whole and put into the box once: one layout for the batch, not
+    // one a line.
+    std::u16string batch;
+    for (std::int32_t i = 0; i < count; ++i) {
+        batch += ComposeReview();
+        batch += u"\r\n";
+    }
+    if (!batch.empty())
+        m_ui->Memo6->setPlainText(QString::fromStdU16String(batch));
+    if (m_ui->perevodcheck->isChecked())
+        StartTranslation();
+}
+
+void TForm1::LoadPhraseLists()
+{
+    EditorListTexts editors(ListEditors());
+    vardelle::LoadPhraseLists(editors);
+}
+
+// Lists 1 to 6; list 6 lives in Memo7, since Memo6 is the review box.
+std::array<QPlainTextEdit *, PhraseListCount> TForm1::ListEditors() const
+{
+    return {m_ui->Memo1, m_ui->Memo2, m_ui->Memo3, m_ui->Memo4, m_ui->Memo5, m_ui->Memo7};
+}
+
+std::u16string TForm1::ComposeReview() const
+{
+    return vardelle::ComposeReview(m_listPointers, CurrentOptions());
+}
+
+ReviewOptions TForm1::CurrentOptions() const
+{
+    ReviewOptions options;
+    options.kindIndex = m_ui->ComboBox1->currentIndex();
+    options.randomColumns = m_ui->stlb->isChecked();
+    options.nameSwitch = m_ui->CheckName->isChecked();
+    options.nameText = m_ui->uname->text().toStdU16String();
+    return options;
+}
+
+void TForm1::StartTranslation()
+{
+    // The translation round trip plugs in here: navigate wb1 to the address in
+    // `translate`, then start Timer1.
+}
+
+} // namespace vardelle

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "editor_phrase_list.h"
+#include "review_composer.h"
+#include "review_options.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPlainTextEdit;
+
+namespace Ui {
+class TForm1;
+}
+
+namespace vardelle {
+
+// The program's one window: the kind selector, the six list editors, the
+// review and translation boxes and the commands that fill them. Its controls
+// hold all of the program's data.
+class TForm1 final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The creation handler: re-seeds, selects the first kind, loads the lists.
+    void FormCreate();
+    // One review into Memo6.
+    void Button1Click();
+    // A batch of `num` reviews into Memo6, one a line; empties Memo8 first.
+    void Button2Click();
+
+    void LoadPhraseLists();
+    // One review from the list editors' current text and the controls' state.
+    std::u16string ComposeReview() const;
+
+private:
+    void SetupLooks();
+    void SetupConnections();
+    std::array<QPlainTextEdit *, PhraseListCount> ListEditors() const;
+    ReviewOptions CurrentOptions() const;
+    void StartTranslation();
+
+    std::unique_ptr<Ui::TForm1> m_ui;
+    std::vector<EditorPhraseList> m_lists; // lists 1 to 6, over their editors
+    PhraseLists m_listPointers {};
+
+    // The two steps of the translation round trip: 2000 ms, stopped until a
+    // generate command starts them. Named like the controls they stand beside.
+    QTimer Timer1 {this};
+    QTimer Timer2 {this};
+};
+
+} // namespace vardelle

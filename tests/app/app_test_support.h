@@ -1,0 +1,74 @@
+#pragma once
+
+#include "application.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <map>
+
+namespace vardelle::test {
+
+// One report of the error box as a test sees it.
+struct ReportedFailure {
+    QString caption;
+    QString text;
+};
+
+// Catches what the error box would show while it lives, so that no test ever
+// waits on a modal box; the previous reporter comes back afterwards.
+class RecordedFailures {
+public:
+    RecordedFailures();
+    ~RecordedFailures();
+    RecordedFailures(const RecordedFailures &) = delete;
+    RecordedFailures &operator=(const RecordedFailures &) = delete;
+
+    const QList<ReportedFailure> &all() const { return m_failures; }
+    QStringList texts() const;
+
+private:
+    QList<ReportedFailure> m_failures;
+};
+
+// A fresh folder that is the current folder while it lives, holding ru/N.txt
+// phrase files written from raw bytes.
+class PhraseFolder {
+public:
+    PhraseFolder();
+    ~PhraseFolder();
+    PhraseFolder(const PhraseFolder &) = delete;
+    PhraseFolder &operator=(const PhraseFolder &) = delete;
+
+    void write(int number, const QByteArray &bytes) const;
+    // Six files with one phrase each, "P1" to "P6".
+    void writeOnePhraseEach() const;
+    QString absolutePath(int number) const;
+
+private:
+    QString m_previous;
+    QTemporaryDir m_folder;
+};
+
+// Types `text` into `widget` key by key, as QTest::keyClicks does for Latin-1
+// only: each key carries its character, and a letter's key code is its
+// upper-case form, as a keyboard reports it.
+void TypeKeys(QWidget *widget, const QString &text);
+
+// Runs a Qt Test object inside the program's own application object, with a
+// reporter that turns any unexpected box into a warning instead of a wait.
+int RunWidgetTest(QObject &test, int argc, char **argv);
+
+} // namespace vardelle::test
+
+#define VARDELLE_WIDGET_TEST_MAIN(TestClass)                                                                 \
+    int main(int argc, char *argv[])                                                                         \
+    {                                                                                                        \
+        vardelle::Application app(argc, argv);                                                               \
+        TestClass test;                                                                                      \
+        return vardelle::test::RunWidgetTest(test, argc, argv);                                              \
+    }

@@ -1,0 +1,179 @@
+// The two generate commands: one review into Memo6, or a batch of `num`
+// reviews one a line, composed from the editors' text and the controls' state
+// at the moment of the click.
+
+#include "app_test_support.h"
+#include "tform1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <set>
+
+using vardelle::TForm1;
+using vardelle::test::PhraseFolder;
+using vardelle::test::RecordedFailures;
+
+namespace {
+
+// What every review is with one phrase a list, the first kind, no name and
+// all three closing phrases.
+const QString FullReview = QStringLiteral("P1 P2 эту услугу. P3 P4 P5 P6");
+
+} // namespace
+
+class CommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<PhraseFolder>();
+        m_folder->writeOnePhraseEach();
+        m_failures = std::make_unique<RecordedFailures>();
+        m_form = std::make_unique<TForm1>();
+        // Fixed shape: every review is FullReview.
+        control<QCheckBox>("stlb")->setChecked(false);
+        control<QCheckBox>("CheckName")->setChecked(false);
+        control<QPlainTextEdit>("Memo8")->setPlainText(QStringLiteral("earlier translation"));
+    }
+    void cleanup()
+    {
+        m_form.reset();
+        m_failures.reset();
+        m_folder.reset();
+    }
+
+    void button1ReplacesTheReviewAndKeepsTranslations()
+    {
+        click("Button1");
+        click("Button1");
+        QCOMPARE(text("Memo6"), FullReview);
+        QCOMPARE(text("Memo8"), QStringLiteral("earlier translation"));
+        QCOMPARE(m_failures->texts(), QStringList());
+    }
+
+    void button2Batch_data()
+    {
+        QTest::addColumn<QString>("num");
+        QTest::addColumn<int>("reviews");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("initial 2") << QStringLiteral("2") << 2 << QString();
+        QTest::newRow("zero") << QStringLiteral("0") << 0 << QString();
+        QTest::newRow("negative") << QStringLiteral("-3") << 0 << QString();
+        QTest::newRow("leading space") << QStringLiteral(" 5") << 5 << QString();
+        QTest::newRow("hexadecimal") << QStringLiteral("$A") << 10 << QString();
+        QTest::newRow("trailing space")
+            << QStringLiteral("5 ") << 0 << QStringLiteral("'5 ' is not a valid integer value.");
+        QTest::newRow("empty") << QString() << 0 << QStringLiteral("'' is not a valid integer value.");
+        QTest::newRow("Cyrillic") << QStringLiteral("два") << 0
+                                  << QStringLiteral("'два' is not a valid integer value.");
+    }
+    void button2Batch()
+    {
+        QFETCH(QString, num);
+        QFETCH(int, reviews);
+        QFETCH(QString, failure);
+        control<QLineEdit>("num")->setText(num);
+
+        click("Button2");
+
+        QString expected;
+        for (int i = 0; i < reviews; ++i)
+            expected += FullReview + QLatin1Char('\n');
+        QCOMPARE(text("Memo6"), expected);
+        QCOMPARE(text("Memo8"), QString());
+        QCOMPARE(m_failures->texts(), failure.isEmpty() ? QStringList() : QStringList {failure});
+        if (reviews > 0)
+            QCOMPARE(control<QPlainTextEdit>("Memo6")->document()->blockCount(), reviews + 1);
+    }
+
+    void afterAFailureTheWindowGoesOn()
+    {
+        control<QLineEdit>("num")->setText(QStringLiteral("x"));
+        click("Button2");
+        QCOMPARE(m_failures->texts(), QStringList {"'x' is not a valid integer value."});
+        click("Button1");
+        QCOMPARE(text("Memo6"), FullReview);
+        QCOMPARE(m_failures->texts().size(), 1);
+    }
+
+    // The batch reaches the box as one change, not one a review.
+    void batchIsOneUpdate()
+    {
+        control<QLineEdit>("num")->setText(QStringLiteral("50"));
+        QSignalSpy changes(control<QPlainTextEdit>("Memo6")->document(), &QTextDocument::contentsChanged);
+        click("Button2");
+        QVERIFY2(changes.count() <= 2, qPrintable(QString::number(changes.count())));
+        QCOMPARE(control<QPlainTextEdit>("Memo6")->document()->blockCount(), 51);
+    }
+
+    // The composer reads the editors and controls as they are at the click.
+    void reviewsFollowTheControls()
+    {
+        control<QPlainTextEdit>("Memo1")->setPlainText(QStringLiteral("свой текст"));
+        click("Button1");
+        QCOMPARE(text("Memo6"), QStringLiteral("свой текст P2 эту услугу. P3 P4 P5 P6"));
+
+        control<QComboBox>("ComboBox1")->setCurrentIndex(4);
+        click("Button1");
+        QCOMPARE(text("Memo6"), QStringLiteral("свой текст P2 это казино. P3 P4 P5 P6"));
+
+        auto *combo = control<QComboBox>("ComboBox1");
+        combo->setFocus();
+        combo->lineEdit()->selectAll();
+        vardelle::test::TypeKeys(combo, QStringLiteral("ж"));
+        QCOMPARE(combo->currentIndex(), -1);
+        click("Button1");
+        QCOMPARE(text("Memo6"), QStringLiteral("свой текст . P3 P4 P5 P6"));
+    }
+
+    // With random columns and the name switch on, reviews vary only in their
+    // tail and in the name, which is the text of `uname`.
+    void switchesReachTheComposer()
+    {
+        control<QCheckBox>("stlb")->setChecked(true);
+        control<QCheckBox>("CheckName")->setChecked(true);
+        control<QLineEdit>("uname")->setText(QStringLiteral(" Имя "));
+        std::set<QString> seen;
+        for (int i = 0; i < 300; ++i) {
+            click("Button1");
+            seen.insert(text("Memo6"));
+        }
+        std::set<QString> possible;
+        for (const QString &name : {QString(), QStringLiteral("  Имя ")}) {
+            const QString start = QStringLiteral("P1 P2 эту услугу") + name + QStringLiteral(". P3 P4 ");
+            possible.insert(start);
+            possible.insert(start + QStringLiteral("P5 "));
+            possible.insert(start + QStringLiteral("P5 P6"));
+        }
+        for (const QString &review : seen)
+            QVERIFY2(possible.count(review) == 1, qPrintable(review));
+        QCOMPARE(seen.size(), possible.size());
+    }
+
+private:
+    template<typename Widget> Widget *control(const char *name) const
+    {
+        auto *widget = m_form->findChild<Widget *>(QLatin1String(name));
+        if (widget == nullptr)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    QString text(const char *name) const { return control<QPlainTextEdit>(name)->toPlainText(); }
+    void click(const char *button) const { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
+
+    std::unique_ptr<PhraseFolder> m_folder;
+    std::unique_ptr<RecordedFailures> m_failures;
+    std::unique_ptr<TForm1> m_form;
+};
+
+VARDELLE_WIDGET_TEST_MAIN(CommandsTest)
+
+#include "commands_test.moc"

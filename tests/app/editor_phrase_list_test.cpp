@@ -1,0 +1,88 @@
+// A list editor read as a phrase list counts and reads its lines exactly as
+// the generator's own phrase list does for the same text.
+
+#include "app_test_support.h"
+#include "editor_list_texts.h"
+#include "editor_phrase_list.h"
+#include "text_phrase_list.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <string>
+
+using vardelle::EditorListTexts;
+using vardelle::EditorPhraseList;
+using vardelle::TextPhraseList;
+
+class EditorPhraseListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sameAsTheTextList_data()
+    {
+        QTest::addColumn<QString>("text"); // lines end with CR LF, as a loaded file's do
+        QTest::addColumn<int>("count");
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("one line without a break") << "a" << 1;
+        QTest::newRow("one line with a break") << "a\r\n" << 1;
+        QTest::newRow("two lines") << "a\r\nb\r\n" << 2;
+        QTest::newRow("empty phrase between") << "a\r\n\r\nb" << 3;
+        QTest::newRow("empty phrases at the end") << "a\r\n\r\n" << 2;
+        QTest::newRow("only a break") << "\r\n" << 1;
+        QTest::newRow("spaces kept") << "  a \r\n\tb" << 2;
+        QTest::newRow("long line cut") << QString(5000, QChar(u'ы')) + "\r\nb" << 2;
+    }
+    void sameAsTheTextList()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, count);
+        QPlainTextEdit editor;
+        EditorListTexts({&editor, &editor, &editor, &editor, &editor, &editor})
+            .setListText(1, text.toStdU16String());
+        const EditorPhraseList list(editor);
+        const TextPhraseList reference(text.toStdU16String());
+
+        QCOMPARE(list.count(), std::size_t(count));
+        QCOMPARE(list.count(), reference.count());
+        for (std::size_t i = 0; i < list.count(); ++i) {
+            QCOMPARE(list.phrase(i), reference.phrase(i));
+            QVERIFY(list.phrase(i).size() <= vardelle::PhraseList::MaxPhraseLength);
+        }
+    }
+
+    // Drawn phrases are appended to what the review already holds, and the
+    // list follows the user's edits at once.
+    void readsTheCurrentText()
+    {
+        QPlainTextEdit editor;
+        const EditorPhraseList list(editor);
+        editor.setPlainText(QStringLiteral("первая\nвторая"));
+        std::u16string review = u"> ";
+        list.appendPhrase(1, review);
+        QCOMPARE(review, std::u16string(u"> вторая"));
+
+        QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&editor, Qt::Key_Return);
+        vardelle::test::TypeKeys(&editor, QStringLiteral("третья"));
+        QCOMPARE(list.count(), std::size_t(3));
+        QCOMPARE(list.phrase(2), std::u16string(u"третья"));
+    }
+
+    // Each list number goes into its own editor, replacing its whole text.
+    void listsGoToTheirEditors()
+    {
+        QPlainTextEdit editors[6];
+        EditorListTexts texts({&editors[0], &editors[1], &editors[2], &editors[3], &editors[4], &editors[5]});
+        for (int number = 6; number >= 1; --number)
+            texts.setListText(number, u"list " + std::u16string(1, char16_t(u'0' + number)) + u"\r\n");
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(editors[i].toPlainText(), QStringLiteral("list %1\n").arg(i + 1));
+        texts.setListText(2, u"");
+        QCOMPARE(editors[1].toPlainText(), QString());
+    }
+};
+
+VARDELLE_WIDGET_TEST_MAIN(EditorPhraseListTest)
+
+#include "editor_phrase_list_test.moc"

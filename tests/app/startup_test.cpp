@@ -1,0 +1,110 @@
+// Start-up: the creation handler loads ru/1.txt … ru/6.txt into the list
+// editors; a failure stops the loading, shows one error box, and the window
+// still opens.
+
+#include "app_test_support.h"
+#include "tform1.h"
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <cstring>
+#include <memory>
+
+using vardelle::TForm1;
+using vardelle::test::PhraseFolder;
+using vardelle::test::RecordedFailures;
+
+namespace {
+
+const char *const ListEditors[] = {"Memo1", "Memo2", "Memo3", "Memo4", "Memo5", "Memo7"};
+
+QString SystemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // `missing` is the list whose file is absent (0: none); `broken` the one
+    // whose file has bad UTF-8 after its mark (0: none).
+    void loading_data()
+    {
+        QTest::addColumn<int>("missing");
+        QTest::addColumn<int>("broken");
+        QTest::addColumn<int>("loaded"); // lists 1..loaded hold their phrases
+        QTest::newRow("all files") << 0 << 0 << 6;
+        QTest::newRow("ru/3.txt missing") << 3 << 0 << 2;
+        QTest::newRow("ru/1.txt missing") << 1 << 0 << 0;
+        QTest::newRow("ru/6.txt missing") << 6 << 0 << 5;
+        QTest::newRow("bad UTF-8 in ru/2.txt") << 0 << 2 << 1;
+    }
+    void loading()
+    {
+        QFETCH(int, missing);
+        QFETCH(int, broken);
+        QFETCH(int, loaded);
+        PhraseFolder folder;
+        for (int number = 1; number <= 6; ++number) {
+            if (number == broken)
+                folder.write(number,
+                    "\xEF\xBB\xBF"
+                    "ok\r\n\xC3\x28\r\n");
+            else if (number != missing)
+                folder.write(number,
+                    "\xEF\xBB\xBF"
+                    "фраза "
+                        + QByteArray::number(number) + "\r\nвторая\r\n");
+        }
+
+        RecordedFailures failures;
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        for (int number = 1; number <= 6; ++number) {
+            const auto *editor = form.findChild<QPlainTextEdit *>(QLatin1String(ListEditors[number - 1]));
+            const QString expected
+                = number <= loaded ? QStringLiteral("фраза %1\nвторая\n").arg(number) : QString();
+            QCOMPARE(editor->toPlainText(), expected);
+        }
+        QCOMPARE(form.findChild<QPlainTextEdit *>(QStringLiteral("Memo6"))->toPlainText(),
+            QStringLiteral("Отзыв"));
+        QCOMPARE(form.findChild<QComboBox *>(QStringLiteral("ComboBox1"))->currentIndex(), 0);
+
+        QStringList expectedFailures;
+        if (missing != 0)
+            expectedFailures << QStringLiteral("Cannot open file \"%1\". %2.")
+                                    .arg(folder.absolutePath(missing), SystemText(ENOENT));
+        if (broken != 0)
+            expectedFailures << QStringLiteral(
+                "No mapping for the Unicode character exists in the target multi-byte code page.");
+        QCOMPARE(failures.texts(), expectedFailures);
+        for (const auto &failure : failures.all())
+            QCOMPARE(failure.caption, QStringLiteral("Vardelle"));
+    }
+
+    // Every way a file can end a line gives one line in the editor, and an
+    // editor holds the text as a user sees it: one phrase a line.
+    void lineBreaksBecomeLines()
+    {
+        PhraseFolder folder;
+        folder.writeOnePhraseEach();
+        folder.write(1, "a\nb\rc\r\nd\n\re");
+        RecordedFailures failures;
+        TForm1 form;
+        const auto *memo1 = form.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+        QCOMPARE(memo1->document()->blockCount(), 6);
+        QCOMPARE(memo1->toPlainText(), QStringLiteral("a\nb\nc\nd\n\ne"));
+        QVERIFY(failures.all().isEmpty());
+    }
+};
+
+VARDELLE_WIDGET_TEST_MAIN(StartupTest)
+
+#include "startup_test.moc"

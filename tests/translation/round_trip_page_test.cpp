@@ -1,0 +1,193 @@
+// Whole round trips through the real engine and the test pages, with the
+// window's parts that a round trip uses.
+#include "engine_wait.h"
+#include "failure.h"
+#include "page_server.h"
+#include "translation_round_trip.h"
+#include "web_engine_browser.h"
+#include "web_engine_tests.h"
+
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vardelle;
+using namespace vardelle::test;
+
+namespace {
+
+constexpr int quickTicks = 50; // where the 2000 ms of the window are not the point
+constexpr int roundTimeout = 20000;
+
+// The parts of the main window that a round trip uses.
+struct Window {
+    explicit Window(int intervalMs)
+    {
+        for (QTimer *timer : {&timer1, &timer2})
+            timer->setInterval(intervalMs);
+        QObject::connect(&timer1, &QTimer::timeout, &roundTrip, &TranslationRoundTrip::Timer1Timer);
+        QObject::connect(&timer2, &QTimer::timeout, &roundTrip, &TranslationRoundTrip::Timer2Timer);
+    }
+
+    bool finished() const { return !timer1.isActive() && !timer2.isActive(); }
+
+    QWidget pane;
+    QPlainTextEdit memo6;
+    QPlainTextEdit memo8;
+    QTimer timer1;
+    QTimer timer2;
+    WebEngineBrowser browser {&pane};
+    QStringList reports;
+    std::function<QString()> source = [this] { return memo6.toPlainText(); };
+    std::function<void(const QString &)> report = [this](const QString &message) { reports << message; };
+    TranslationRoundTrip roundTrip {browser, timer1, timer2, [this] { return source(); }, memo8,
+        [this](const QString &message) { report(message); }};
+};
+
+} // namespace
+
+class RoundTripPageTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void batchOfTwoGivesOneEntry();
+    void slowPageGivesWhatItsResultHeld();
+    void pageWithoutTheIdsIsReportedOnce();
+    void roundEndsBehindAnOpenErrorBox();
+    void textArrivesWhole();
+    void refusedAddressStartsNoEngine();
+
+private:
+    std::unique_ptr<PageServer> m_server;
+};
+
+void RoundTripPageTest::initTestCase()
+{
+    m_server = std::make_unique<PageServer>();
+    QVERIFY(m_server->isListening());
+}
+
+void RoundTripPageTest::batchOfTwoGivesOneEntry()
+{
+    Window window(quickTicks);
+    window.memo6.setPlainText(
+        QStringLiteral("Хороший сервис и быстрый ответ.\nОтличный товар, рекомендую всем!\n"));
+
+    window.roundTrip.start(m_server->address(QStringLiteral("/")));
+    QVERIFY(window.timer1.isActive());
+    QVERIFY(WaitFor([&] { return window.finished(); }, roundTimeout));
+
+    QCOMPARE(window.memo8.toPlainText(),
+        QStringLiteral("Good service and fast answer.\nExcellent product, recommend everyone!\n\n"));
+    QCOMPARE(window.reports, QStringList());
+    QCOMPARE(m_server->requests(QStringLiteral("/")), 1);
+}
+
+void RoundTripPageTest::slowPageGivesWhatItsResultHeld()
+{
+    // The window's own 2000 ms: the page needs 3 s to translate, so the
+    // second tick, 4 s after the start, finds its result element still empty.
+    Window window(2000);
+    window.memo6.setPlainText(QStringLiteral("Хороший сервис"));
+    QElapsedTimer clock;
+    clock.start();
+    window.roundTrip.start(m_server->address(QStringLiteral("/?delay=3000")));
+    QVERIFY(WaitFor([&] { return window.finished(); }, roundTimeout));
+
+    // Two ticks; a coarse timer may tick up to 5 % early.
+    QVERIFY2(clock.elapsed() >= 3800, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(window.memo8.toPlainText(), QStringLiteral("\n"));
+    QCOMPARE(window.reports, QStringList());
+
+    // The page was slow, not broken; its late translation stays out of the box.
+    QVERIFY(WaitFor(
+        [&] {
+            return Describe(Await([&](auto done) { window.browser.readElementText("translation", done); }))
+                == QStringLiteral("text:Good service");
+        },
+        5000));
+    QCOMPARE(window.memo8.toPlainText(), QStringLiteral("\n"));
+}
+
+void RoundTripPageTest::pageWithoutTheIdsIsReportedOnce()
+{
+    Window window(quickTicks);
+    window.roundTrip.start(m_server->address(QStringLiteral("/plain")));
+    QVERIFY(WaitFor([&] { return !window.reports.isEmpty(); }, roundTimeout));
+    Pause(20 * quickTicks);
+
+    QCOMPARE(window.reports, QStringList {QStringLiteral("Invalid variant operation")});
+    QVERIFY(window.timer1.isActive());
+    QVERIFY(!window.timer2.isActive());
+    QCOMPARE(window.memo8.toPlainText(), QString());
+}
+
+void RoundTripPageTest::roundEndsBehindAnOpenErrorBox()
+{
+    // The page makes its two elements only after 1.5 s: until then the write
+    // fails, and the box it opens stays open while the round goes on.
+    Window window(quickTicks);
+    window.memo6.setPlainText(QStringLiteral("Хороший сервис"));
+    bool closedByEntry = false;
+    window.report = [&](const QString &message) {
+        window.reports << message;
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Vardelle"), message, QMessageBox::Ok);
+        QObject::connect(&window.memo8, &QPlainTextEdit::textChanged, &box, [&] {
+            closedByEntry = true;
+            box.accept();
+        });
+        QTimer::singleShot(roundTimeout, &box, &QMessageBox::reject);
+        box.exec();
+    };
+
+    window.roundTrip.start(m_server->address(QStringLiteral("/?late=1500")));
+    QVERIFY(WaitFor([&] { return window.finished(); }, 2 * roundTimeout));
+
+    QVERIFY(closedByEntry);
+    QCOMPARE(window.reports, QStringList {QStringLiteral("Invalid variant operation")});
+    QCOMPARE(window.memo8.toPlainText(), QStringLiteral("Good service\n"));
+}
+
+void RoundTripPageTest::textArrivesWhole()
+{
+    // The echo page gives back exactly what it received.
+    const QString text = QStringLiteral("Он сказал: \"Отлично\" и 'хорошо'.\n"
+                                        "C:\\temp\\new\\ \\u0041 \\\" \\\\n ${x} `y`\n"
+                                        "</script><script>document.title = 'broken'</script><!--\n"
+                                        "до\u2028после\u2029конец 😀\n");
+    Window window(quickTicks);
+    window.source = [&] { return text; };
+
+    window.roundTrip.start(m_server->address(QStringLiteral("/echo")));
+    QVERIFY(WaitFor([&] { return window.finished(); }, roundTimeout));
+
+    QCOMPARE(Describe(Await([&](auto done) { window.browser.readElementText("textarea", done); })),
+        QStringLiteral("text:") + text);
+    // The box shows the page's line and paragraph separators as line breaks.
+    QString entry = text;
+    entry.replace(QChar::LineSeparator, u'\n').replace(QChar::ParagraphSeparator, u'\n');
+    QCOMPARE(window.memo8.toPlainText(), entry + u'\n');
+    QCOMPARE(window.reports, QStringList());
+}
+
+void RoundTripPageTest::refusedAddressStartsNoEngine()
+{
+    Window window(quickTicks);
+    QVERIFY_THROWS_EXCEPTION(Failure, window.roundTrip.start(QString()));
+    QVERIFY(!window.timer1.isActive());
+    QVERIFY(window.browser.view() == nullptr);
+}
+
+int RunRoundTripPageTests(int argc, char *argv[])
+{
+    RoundTripPageTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "round_trip_page_test.moc"

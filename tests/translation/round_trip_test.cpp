@@ -1,0 +1,345 @@
+// The round trip's steps and hand-overs, played against a fake browser, and
+// the rule by which entries are added to the translation box.
+#include "append_entry.h"
+#include "failure.h"
+#include "fake_browser.h"
+#include "translation_round_trip.h"
+
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+using namespace vardelle;
+using vardelle::test::FakeBrowser;
+
+namespace {
+
+const QString address = QStringLiteral("https://translate.example/?lang=ru-en&text=");
+const QString navigates = QStringLiteral("navigate ") + address;
+const QString writes = QStringLiteral("set textarea Отзыв");
+const QString reads = QStringLiteral("read translation");
+const QString refused = QStringLiteral("threw The page address is empty");
+const QString closed = QStringLiteral("closed");
+
+QString Report(const QString &message)
+{
+    return QStringLiteral("report ") + message;
+}
+
+// The window's side of a round trip over a fake browser, and a player for
+// scripts of what happens to it. Tokens, separated by spaces:
+//   start, refused     a generate command (refused: the address is refused)
+//   r0 ... r4          the page's ready state from now on
+//   t1, t2             a tick of Timer1 or Timer2 (which must be running)
+//   ok, empty, null    the oldest waiting step's outcome: done / an empty / a null value
+//   'text', !'text'    the oldest waiting step's outcome: a string / a failure
+//   memo6='text'       the review box's text from now on
+//   hold ... close     the next report keeps its box open for the tokens up to close
+//   [1] [2] [12] [-]   the timers running at this point
+//   a + b              b follows a before the event loop runs again
+// The log collects the browser's calls, the reports and the failures thrown.
+class Rig {
+public:
+    Rig()
+    {
+        for (QTimer *timer : {&timer1, &timer2})
+            timer->setInterval(2000); // never ticks by itself here: the script ticks
+    }
+
+    // Returns what went wrong with the script itself, or an empty text.
+    QString play(const QString &script)
+    {
+        static const QRegularExpression tokenPattern(QStringLiteral("[!\\w=]*'[^']*'|\\S+"));
+        for (const QRegularExpressionMatch &match : tokenPattern.globalMatch(script))
+            m_tokens << match.captured();
+        playUntilClose();
+        if (m_boxes != 0 && m_error.isEmpty())
+            m_error = QStringLiteral("a box was left open");
+        return m_error;
+    }
+
+    QString runningTimers() const
+    {
+        QString running = QString(timer1.isActive() ? "1" : "") + QString(timer2.isActive() ? "2" : "");
+        return running.isEmpty() ? QStringLiteral("-") : running;
+    }
+
+    QStringList log;
+    FakeBrowser browser {log};
+    QTimer timer1;
+    QTimer timer2;
+    QPlainTextEdit memo8;
+    QString memo6 = QStringLiteral("Отзыв");
+    TranslationRoundTrip roundTrip {browser, timer1, timer2, [this] { return memo6; }, memo8,
+        [this](const QString &message) { reported(message); }};
+
+private:
+    void playUntilClose()
+    {
+        while (m_next < m_tokens.size()) {
+            const QString token = m_tokens.at(m_next++);
+            if (token == QLatin1String("close")) {
+                if (m_boxes == 0)
+                    fail(QStringLiteral("close with no box open"));
+                return;
+            }
+            apply(token);
+            if (m_next < m_tokens.size() && m_tokens.at(m_next) == QLatin1String("+")) {
+                ++m_next;
+                continue;
+            }
+            // Reports come by way of the event loop.
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+
+    void apply(const QString &token)
+    {
+        if (token == QLatin1String("start") || token == QLatin1String("refused")) {
+            if (token == QLatin1String("refused"))
+                browser.refuseNext();
+            try {
+                roundTrip.start(address);
+            } catch (const Failure &failure) {
+                log << QStringLiteral("threw ") + QString::fromUtf8(failure.what());
+            }
+        } else if (token.size() == 2 && token[0] == u'r' && token[1].isDigit()) {
+            browser.setReadyState(token[1].digitValue());
+        } else if (token == QLatin1String("t1") || token == QLatin1String("t2")) {
+            QTimer &timer = token == QLatin1String("t1") ? timer1 : timer2;
+            if (!timer.isActive())
+                return fail(token + QStringLiteral(" ticks while its timer is stopped"));
+            token == QLatin1String("t1") ? roundTrip.Timer1Timer() : roundTrip.Timer2Timer();
+        } else if (token == QLatin1String("ok") || token == QLatin1String("empty")) {
+            answer(StepOutcome::empty());
+        } else if (token == QLatin1String("null")) {
+            answer(StepOutcome::null());
+        } else if (token.startsWith(u'\'')) {
+            answer(StepOutcome::text(unquoted(token)));
+        } else if (token.startsWith(QLatin1String("!'"))) {
+            answer(StepOutcome::failed(unquoted(token.mid(1))));
+        } else if (token.startsWith(QLatin1String("memo6='"))) {
+            memo6 = unquoted(token.mid(6));
+        } else if (token == QLatin1String("hold")) {
+            m_holdNextReport = true;
+        } else if (token.startsWith(u'[') && token.endsWith(u']')) {
+            if (runningTimers() != token.mid(1, token.size() - 2))
+                fail(
+                    QStringLiteral("at token %1 the running timers are %2").arg(m_next).arg(runningTimers()));
+        } else {
+            fail(QStringLiteral("unknown token ") + token);
+        }
+    }
+
+    void answer(const StepOutcome &outcome)
+    {
+        if (!browser.answer(outcome))
+            fail(QStringLiteral("token %1 answers, but no step waits").arg(m_next));
+    }
+
+    void reported(const QString &message)
+    {
+        log << Report(message);
+        if (!m_holdNextReport)
+            return;
+        m_holdNextReport = false;
+        ++m_boxes;
+        playUntilClose();
+        --m_boxes;
+        log << closed;
+    }
+
+    void fail(const QString &error)
+    {
+        if (m_error.isEmpty())
+            m_error = error;
+        m_next = m_tokens.size();
+    }
+
+    static QString unquoted(const QString &token) { return token.mid(1, token.size() - 2); }
+
+    QStringList m_tokens;
+    qsizetype m_next = 0;
+    QString m_error;
+    bool m_holdNextReport = false;
+    int m_boxes = 0;
+};
+
+} // namespace
+
+class RoundTripTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void addsEachEntryAsALine_data();
+    void addsEachEntryAsALine();
+    void followsTheTicks_data();
+    void followsTheTicks();
+    void failsWithoutATimer();
+};
+
+void RoundTripTest::addsEachEntryAsALine_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("empty box") << ""
+                               << "Good service"
+                               << "Good service\n";
+    QTest::newRow("after an entry") << "One\n"
+                                    << "Two"
+                                    << "One\nTwo\n";
+    QTest::newRow("empty entry") << "One\n"
+                                 << ""
+                                 << "One\n\n";
+    QTest::newRow("empty entry, empty box") << ""
+                                            << ""
+                                            << "\n";
+    QTest::newRow("last line typed open") << "typed"
+                                          << "Two"
+                                          << "typed\nTwo";
+    QTest::newRow("last line typed open, empty entry") << "typed"
+                                                       << ""
+                                                       << "typed\n\n";
+    QTest::newRow("entry of two lines") << "One\n"
+                                        << "a\nb"
+                                        << "One\na\nb\n";
+    QTest::newRow("entry with CR LF") << ""
+                                      << "a\r\nb"
+                                      << "a\nb\n";
+}
+
+void RoundTripTest::addsEachEntryAsALine()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, entry);
+    QFETCH(QString, after);
+
+    QPlainTextEdit box;
+    box.setPlainText(before);
+    AppendEntry(box, entry);
+    QCOMPARE(box.toPlainText(), after);
+}
+
+void RoundTripTest::followsTheTicks_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QString>("timers");
+    QTest::addColumn<QString>("memo8");
+
+    const QString invalid = QStringLiteral("Invalid variant operation");
+    const QString nullText = QStringLiteral("Could not convert variant of type (Null) into type (OleStr)");
+
+    QTest::newRow("whole round") << "start [1] r4 t1 ok [2] t2 'Good service'"
+                                 << QStringList {navigates, writes, reads} << "-"
+                                 << "Good service\n";
+    QTest::newRow("Timer1 waits for a complete page")
+        << "start t1 r3 t1 r4 t1" << QStringList {navigates, writes} << "1"
+        << "";
+    QTest::newRow("Timer2 waits for a complete page")
+        << "start r4 t1 ok r1 t2 r4 t2 'x'" << QStringList {navigates, writes, reads} << "-"
+        << "x\n";
+    QTest::newRow("text is read at the tick")
+        << "start r4 memo6='Два отзыва' t1 ok" << QStringList {navigates, "set textarea Два отзыва"} << "2"
+        << "";
+    QTest::newRow("ticks while a step is under way do nothing")
+        << "start r4 t1 t1 t1 ok t2 t2 'x'" << QStringList {navigates, writes, reads} << "-"
+        << "x\n";
+    QTest::newRow("empty value is an empty line")
+        << "start r4 t1 ok t2 empty" << QStringList {navigates, writes, reads} << "-"
+        << "\n";
+    QTest::newRow("null value fails, Timer2 stays")
+        << "start r4 t1 ok t2 null [2] t2 'x'"
+        << QStringList {navigates, writes, reads, Report(nullText), reads} << "-"
+        << "x\n";
+    QTest::newRow("failed write is tried again")
+        << "start r4 t1 !'Invalid variant operation' [1] t1 ok t2 'x'"
+        << QStringList {navigates, writes, Report(invalid), writes, reads} << "-"
+        << "x\n";
+    QTest::newRow("page's own failure, reading")
+        << "start r4 t1 ok t2 !'Element is locked' [2]"
+        << QStringList {navigates, writes, reads, Report("Element is locked")} << "2"
+        << "";
+    QTest::newRow("lasting failure is reported once")
+        << "start r4 t1 !'A' t1 !'A' t1 !'A'" << QStringList {navigates, writes, Report("A"), writes, writes}
+        << "1"
+        << "";
+    QTest::newRow("reported again after a success")
+        << "start r4 t1 !'A' t1 ok t2 !'B' t2 !'B'"
+        << QStringList {navigates, writes, Report("A"), writes, reads, Report("B"), reads} << "2"
+        << "";
+    QTest::newRow("reported again after a new start")
+        << "start r4 t1 !'A' start r4 t1 !'A'"
+        << QStringList {navigates, writes, Report("A"), navigates, writes, Report("A")} << "1"
+        << "";
+    QTest::newRow("no box over an open box")
+        << "start r4 hold t1 !'A' t1 !'A' t1 !'B' close t1 !'A'"
+        << QStringList {navigates, writes, Report("A"), writes, writes, closed, writes} << "1"
+        << "";
+    QTest::newRow("round goes on behind an open box; its failure is shown once the box is closed")
+        << "start r4 hold t1 !'A' t1 ok t2 !'B' t2 !'B' close t2 !'B'"
+        << QStringList {navigates, writes, Report("A"), writes, reads, reads, closed, reads, Report("B")}
+        << "2"
+        << "";
+    QTest::newRow("restart drops a report still on its way")
+        << "start r4 t1 !'A' + start r4 t1 ok" << QStringList {navigates, writes, navigates, writes} << "2"
+        << "";
+    QTest::newRow("refused address leaves Timer1 stopped") << "refused" << QStringList {refused} << "-"
+                                                           << "";
+    QTest::newRow("refused restart leaves the round running")
+        << "start r4 t1 ok refused t2 'x'" << QStringList {navigates, writes, refused, reads} << "-"
+        << "x\n";
+    QTest::newRow("restart while Timer2 waits: both run, two entries")
+        << "start r4 t1 ok start [12] r4 t2 'old' t1 ok t2 'new'"
+        << QStringList {navigates, writes, navigates, reads, writes, reads} << "-"
+        << "old\nnew\n";
+    QTest::newRow("restart drops the answer of an earlier step")
+        << "start r4 t1 start r4 t1 ok [1] ok [2] t2 'x'"
+        << QStringList {navigates, writes, navigates, writes, reads} << "-"
+        << "x\n";
+    QTest::newRow("restart drops the failure of an earlier step")
+        << "start r4 t1 start !'A' r4 t1 ok" << QStringList {navigates, writes, navigates, writes} << "2"
+        << "";
+}
+
+void RoundTripTest::followsTheTicks()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, log);
+    QFETCH(QString, timers);
+    QFETCH(QString, memo8);
+
+    Rig rig;
+    const QString scriptError = rig.play(script);
+    QVERIFY2(scriptError.isEmpty(), qPrintable(scriptError));
+    QCOMPARE(rig.log, log);
+    QCOMPARE(rig.runningTimers(), timers);
+    QCOMPARE(rig.memo8.toPlainText(), memo8);
+}
+
+void RoundTripTest::failsWithoutATimer()
+{
+    // A timer that belongs to a thread with no event loop of its own cannot
+    // be started from here: the nearest this system comes to running out.
+    Rig rig;
+    QThread other;
+    rig.timer1.moveToThread(&other);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QObject::startTimer: Timers can only be used"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QObject::killTimer: Timers cannot be stopped"));
+
+    QString thrown;
+    try {
+        rig.roundTrip.start(address);
+    } catch (const Failure &failure) {
+        thrown = QString::fromUtf8(failure.what());
+    }
+    QCOMPARE(thrown, QStringLiteral("Not enough timers available"));
+    QCOMPARE(rig.log, QStringList {navigates}); // the page was asked to load all the same
+}
+
+QTEST_MAIN(RoundTripTest)
+#include "round_trip_test.moc"

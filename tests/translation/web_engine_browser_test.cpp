@@ -1,0 +1,232 @@
+// The browser pane on the real engine: which addresses it takes, its ready
+// state, and what the two steps meet on a page.
+#include "engine_wait.h"
+#include "failure.h"
+#include "page_server.h"
+#include "web_engine_browser.h"
+#include "web_engine_tests.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vardelle;
+using namespace vardelle::test;
+
+namespace {
+
+bool EngineLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+
+// What the engine has kept of its browsing in the user's data and cache
+// folders. (Shader caches of the graphics stack may be there too.)
+QStringList FilesOfTheEngine()
+{
+    QStringList found;
+    for (const char *folder : {"XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        QDirIterator it(qEnvironmentVariable(folder), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.contains(QLatin1String("QtWebEngine")))
+                found << path;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+class WebEngineBrowserTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void refusesAddressesItCannotLoad_data();
+    void refusesAddressesItCannotLoad();
+    void startsTheEngineAtTheFirstNavigation();
+    void tellsHowFarThePageHasLoaded();
+    void stepsMeetWhatThePageHolds_data();
+    void stepsMeetWhatThePageHolds();
+    void cleanupTestCase();
+
+private:
+    std::unique_ptr<PageServer> m_server;
+    QWidget m_pane;
+    std::unique_ptr<WebEngineBrowser> m_browser;
+};
+
+void WebEngineBrowserTest::initTestCase()
+{
+    m_server = std::make_unique<PageServer>();
+    QVERIFY(m_server->isListening());
+}
+
+void WebEngineBrowserTest::refusesAddressesItCannotLoad_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("empty") << ""
+                           << "The page address is empty";
+    QTest::newRow("no scheme")
+        << "translate.example/?lang=ru-en&text="
+        << "The page address \"translate.example/?lang=ru-en&text=\" is not a valid URL";
+    QTest::newRow("broken host") << "https://[::1/?lang=ru-en"
+                                 << "The page address \"https://[::1/?lang=ru-en\" is not a valid URL";
+}
+
+void WebEngineBrowserTest::refusesAddressesItCannotLoad()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, message);
+
+    QWidget pane;
+    WebEngineBrowser browser(&pane);
+    QString thrown;
+    try {
+        browser.navigate(address);
+    } catch (const Failure &failure) {
+        thrown = QString::fromUtf8(failure.what());
+    }
+    QCOMPARE(thrown, message);
+    QCOMPARE(browser.readyState(), 0);
+    QVERIFY(browser.view() == nullptr);
+}
+
+void WebEngineBrowserTest::startsTheEngineAtTheFirstNavigation()
+{
+    // Loaded late, the engine would warn that it should have been set up early.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(
+        "initialized from a plugin|QtWebEngineQuick::initialize|must be set before QCoreApplication")));
+    QWidget pane;
+    pane.resize(1094, 156);
+    pane.show();
+    WebEngineBrowser browser(&pane);
+    QVERIFY(browser.view() == nullptr);
+    QVERIFY(pane.children().isEmpty());
+    QVERIFY(!EngineLoaded());
+
+    // The page keeps a cookie and local storage.
+    browser.navigate(m_server->address(QStringLiteral("/steps")));
+    QVERIFY(EngineLoaded());
+    QVERIFY(browser.view() != nullptr);
+    QCOMPARE(browser.view()->metaObject()->className(), "QWebEngineView");
+    QVERIFY(WaitUntilLoaded(browser));
+    QVERIFY(WaitFor([&] { return browser.view()->geometry() == pane.rect(); }, 5000));
+    QVERIFY(browser.view()->isVisible());
+    QCOMPARE(Describe(Await([&](auto done) { browser.readElementText(QStringLiteral("kept"), done); })),
+        QStringLiteral("text:yes"));
+    QCOMPARE(FilesOfTheEngine(), QStringList());
+}
+
+void WebEngineBrowserTest::tellsHowFarThePageHasLoaded()
+{
+    QWidget pane;
+    WebEngineBrowser browser(&pane);
+    QCOMPARE(browser.readyState(), 0);
+
+    // The server holds each answer back, so the load is seen under way.
+    browser.navigate(m_server->address(QStringLiteral("/plain?hold=700")));
+    QCOMPARE(browser.readyState(), 1);
+    Pause(300);
+    QCOMPARE(browser.readyState(), 1);
+    QVERIFY(WaitUntilLoaded(browser));
+
+    // Loading anew is not complete until the new page is.
+    const QString steps = m_server->address(QStringLiteral("/steps?hold=700"));
+    const int loadsBefore = m_server->requests(QStringLiteral("/steps"));
+    browser.navigate(steps);
+    QCOMPARE(browser.readyState(), 1);
+    QVERIFY(WaitUntilLoaded(browser));
+    QCOMPARE(Describe(Await([&](auto done) { browser.readElementText(QStringLiteral("plain"), done); })),
+        QStringLiteral("text:Первая строка"));
+    QCOMPARE(m_server->requests(QStringLiteral("/steps")), loadsBefore + 1);
+
+    // Another fragment of the page on show loads nothing: the page stays complete.
+    browser.navigate(steps + QStringLiteral("#reviews"));
+    QCOMPARE(browser.readyState(), Browser::ReadyStateComplete);
+    Pause(300);
+    QCOMPARE(m_server->requests(QStringLiteral("/steps")), loadsBefore + 1);
+
+    // The very same address loads the page anew.
+    browser.navigate(steps + QStringLiteral("#reviews"));
+    QCOMPARE(browser.readyState(), 1);
+    QVERIFY(WaitUntilLoaded(browser));
+    QCOMPARE(m_server->requests(QStringLiteral("/steps")), loadsBefore + 2);
+}
+
+void WebEngineBrowserTest::stepsMeetWhatThePageHolds_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("text"); // set before reading; null: read only
+    QTest::addColumn<QString>("setOutcome");
+    QTest::addColumn<QString>("readOutcome");
+
+    const QString invalid = QStringLiteral("failed:Invalid variant operation");
+    const QString locked = QStringLiteral("failed:Element is locked");
+
+    QTest::newRow("element text") << "plain" << QString() << ""
+                                  << "text:Первая строка";
+    QTest::newRow("text area") << "field" << QString() << ""
+                               << "text:начало";
+    QTest::newRow("input line") << "line" << QString() << ""
+                                << "text:строка";
+    QTest::newRow("no text property: empty") << "figure" << QString() << ""
+                                             << "empty";
+    QTest::newRow("null text") << "nothing" << QString() << ""
+                               << "null";
+    QTest::newRow("page's own error") << "locked" << QString() << "" << locked;
+    QTest::newRow("missing element") << "missing" << QString() << "" << invalid;
+
+    QTest::newRow("set text area: lines stay") << "field"
+                                               << "Первый отзыв.\nВторой отзыв.\n"
+                                               << "empty"
+                                               << "text:Первый отзыв.\nВторой отзыв.\n";
+    QTest::newRow("set element: lines stay") << "plain"
+                                             << "один\nдва"
+                                             << "empty"
+                                             << "text:один\nдва";
+    QTest::newRow("set, page's own error") << "locked"
+                                           << "x" << locked << locked;
+    QTest::newRow("set missing element") << "missing"
+                                         << "x" << invalid << invalid;
+}
+
+void WebEngineBrowserTest::stepsMeetWhatThePageHolds()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, text);
+    QFETCH(QString, setOutcome);
+    QFETCH(QString, readOutcome);
+
+    // One browser for all rows, each on a freshly loaded page.
+    if (!m_browser)
+        m_browser = std::make_unique<WebEngineBrowser>(&m_pane);
+    WebEngineBrowser &browser = *m_browser;
+    browser.navigate(m_server->address(QStringLiteral("/steps")));
+    QVERIFY(WaitUntilLoaded(browser));
+
+    if (!text.isNull())
+        QCOMPARE(Describe(Await([&](auto done) { browser.setElementText(id, text, done); })), setOutcome);
+    QCOMPARE(Describe(Await([&](auto done) { browser.readElementText(id, done); })), readOutcome);
+}
+
+void WebEngineBrowserTest::cleanupTestCase()
+{
+    m_browser.reset();
+}
+
+int RunWebEngineBrowserTests(int argc, char *argv[])
+{
+    WebEngineBrowserTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "web_engine_browser_test.moc"

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "step_outcome.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace vardelle {
+
+// The browser pane as the translation round trip sees it: it loads an address,
+// tells how far the page has loaded, and sets or reads the text of an element
+// of the loaded page by its id.
+class Browser {
+public:
+    // The ready state of a page that has loaded completely; 0 to 3 mean not yet.
+    static constexpr int ReadyStateComplete = 4;
+
+    // Receives a step's outcome exactly once, usually after the call that
+    // started the step has returned.
+    using StepCallback = std::function<void(const StepOutcome &)>;
+
+    Browser() = default;
+    virtual ~Browser() = default;
+    Browser(const Browser &) = delete;
+    Browser &operator=(const Browser &) = delete;
+
+    // Starts loading `address`. Throws Failure at once, and loads nothing, when
+    // the address cannot be loaded at all (empty, not a URL).
+    virtual void navigate(const QString &address) = 0;
+
+    // 0 before any page, 1 to 3 while one loads, ReadyStateComplete once it has.
+    virtual int readyState() const = 0;
+
+    // Makes the text of the element `id` exactly `text`; the outcome is empty on
+    // success. A missing element fails with "Invalid variant operation", an
+    // error raised by the page with the page's own message.
+    virtual void setElementText(const QString &id, const QString &text, StepCallback done) = 0;
+
+    // Reads the text of the element `id`: a Text, or Empty / Null where the page
+    // holds no string there. Fails as setElementText does.
+    virtual void readElementText(const QString &id, StepCallback done) = 0;
+};
+
+} // namespace vardelle

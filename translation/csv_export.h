@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+
+namespace vardelle {
+
+// Saves the translation box to `typedName` + ".csv" (taken against the current
+// folder, the name used as typed) in the locale's character set; `text` is the
+// box's text with its lines broken by '\n', and each break is written as
+// CR LF. The earlier file under that name is replaced only once the new one is
+// written whole. Throws Failure: "Cannot create file "<absolute path>". <system
+// error text>" or "Stream write error".
+void SaveCsv(const QString &typedName, const QString &text);
+
+// The same in the character set `codeSet` (an iconv name) instead of the locale's.
+void SaveCsv(const QString &typedName, const QString &text, const std::string &codeSet);
+
+// The bytes of the file: UTF-8 with the mark EF BB BF, or `codeSet` with each
+// character it lacks replaced by a similar one where the C library knows one,
+// else by "?".
+QByteArray CsvFileBytes(const QString &text, const std::string &codeSet);
+
+} // namespace vardelle

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "browser.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+namespace vardelle {
+
+// The browser pane of the window, on Qt WebEngine. The engine is heavy to load
+// and to start, so until the first navigation the pane stays an empty widget
+// and the engine is not even loaded: the window opens as fast and as small as
+// it would without it. The first navigation loads the engine module and puts a
+// view filling the pane, on a profile that keeps nothing on disk.
+class WebEngineBrowser final : public QObject, public Browser {
+    Q_OBJECT
+
+public:
+    explicit WebEngineBrowser(QWidget *pane, QObject *parent = nullptr);
+    ~WebEngineBrowser() override;
+
+    // Refuses, before loading anything, an address that is empty or not a
+    // URL. Also throws Failure when the engine module cannot be loaded.
+    void navigate(const QString &address) override;
+    int readyState() const override;
+    void setElementText(const QString &id, const QString &text, StepCallback done) override;
+    void readElementText(const QString &id, StepCallback done) override;
+
+    // The engine's view inside the pane (a QWebEngineView); null until the
+    // first navigation.
+    QWidget *view() const { return m_view; }
+
+private:
+    void startEngine();
+
+    QPointer<QWidget> m_pane;
+    std::unique_ptr<Browser> m_engine;
+    QPointer<QWidget> m_view;
+};
+
+} // namespace vardelle

@@ -1,0 +1,178 @@
+#include "web_engine_pane.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLayout>
+#include <QOpenGLContext>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QVariantMap>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <QWidget>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+namespace vardelle {
+
+namespace {
+
+constexpr int ReadyStateLoading = 1;
+
+// The page scripts of the two steps. They run in the page's own world, so
+// that what the page's scripts do to its elements (a property that throws,
+// say) is what the step meets. Form fields take their text as their value:
+// setting a text area's innerText would turn each line break into a <br>
+// element that its value then drops.
+constexpr auto setTextScript = R"js(function (id, text) {
+    try {
+        const element = document.getElementById(id);
+        if (element === null)
+            return { failure: "Invalid variant operation" };
+        if (element instanceof HTMLTextAreaElement || element instanceof HTMLInputElement)
+            element.value = text;
+        else
+            element.innerText = text;
+        // Pages learn of typed text through input events; a script's change
+        // raises none of its own.
+        element.dispatchEvent(new Event("input", { bubbles: true }));
+        return { kind: "empty" };
+    } catch (error) {
+        return { failure: (error && error.message) || String(error) };
+    }
+})js";
+
+constexpr auto readTextScript = R"js(function (id) {
+    try {
+        const element = document.getElementById(id);
+        if (element === null)
+            return { failure: "Invalid variant operation" };
+        const value = (element instanceof HTMLTextAreaElement || element instanceof HTMLInputElement)
+            ? element.value : element.innerText;
+        if (value === undefined)
+            return { kind: "empty" };
+        if (value === null)
+            return { kind: "null" };
+        return { kind: "text", text: String(value) };
+    } catch (error) {
+        return { failure: (error && error.message) || String(error) };
+    }
+})js";
+
+// `text` as a JavaScript string literal, written by the JSON writer: no text
+// can end the literal early or add to the script.
+QString Literal(const QString &text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2)); // the one element of ["..."]
+}
+
+// A call of `function` with `arguments`, each given as a literal.
+QString Call(const char *function, const QStringList &arguments)
+{
+    QStringList literals;
+    for (const QString &argument : arguments)
+        literals << Literal(argument);
+    return QStringLiteral("(%1)(%2)").arg(QLatin1String(function), literals.join(QStringLiteral(", ")));
+}
+
+StepOutcome OutcomeOf(const QVariant &answer)
+{
+    const QVariantMap fields = answer.toMap();
+    if (fields.contains(QStringLiteral("failure")))
+        return StepOutcome::failed(fields.value(QStringLiteral("failure")).toString());
+    const QString kind = fields.value(QStringLiteral("kind")).toString();
+    if (kind == QLatin1String("text"))
+        return StepOutcome::text(fields.value(QStringLiteral("text")).toString());
+    if (kind == QLatin1String("empty"))
+        return StepOutcome::empty();
+    if (kind == QLatin1String("null"))
+        return StepOutcome::null();
+    // The engine answers with nothing when the page went away or its renderer
+    // died before the script ran.
+    return StepOutcome::failed(QStringLiteral("The page did not answer"));
+}
+
+// Whether loading `target` over `current` only moves to another fragment of
+// the same document, as the engine has it: same address but for the fragment,
+// and a fragment that differs (the very same address loads anew).
+bool MovesWithinPage(const QUrl &current, const QUrl &target)
+{
+    return target.hasFragment() && target != current
+        && target.adjusted(QUrl::RemoveFragment) == current.adjusted(QUrl::RemoveFragment);
+}
+
+} // namespace
+
+WebEnginePane::WebEnginePane(QWidget *pane)
+    : m_profile(std::make_unique<QWebEngineProfile>()) // no storage name: off the record
+      ,
+      m_view(new QWebEngineView(m_profile.get(), pane)), m_page(m_view->page())
+{
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_readyState = ReadyStateLoading; });
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this] { m_readyState = ReadyStateComplete; });
+
+    QLayout *layout = pane->layout();
+    if (!layout) {
+        layout = new QVBoxLayout(pane);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    layout->addWidget(m_view);
+}
+
+WebEnginePane::~WebEnginePane()
+{
+    // The page must go before its profile.
+    delete m_view;
+}
+
+void WebEnginePane::navigate(const QString &address)
+{
+    const QUrl url(address);
+    // The engine tells of the load only later; until it does, the page that is
+    // about to go must not pass for complete. A move to another fragment of the
+    // page on show loads nothing and tells of nothing: that page stays complete.
+    if (!MovesWithinPage(m_page->url(), url))
+        m_readyState = ReadyStateLoading;
+    m_page->load(url);
+}
+
+QWebEngineView *WebEnginePane::view() const
+{
+    return m_view;
+}
+
+int WebEnginePane::readyState() const
+{
+    return m_readyState;
+}
+
+void WebEnginePane::setElementText(const QString &id, const QString &text, StepCallback done)
+{
+    runStep(Call(setTextScript, {id, text}), std::move(done));
+}
+
+void WebEnginePane::readElementText(const QString &id, StepCallback done)
+{
+    runStep(Call(readTextScript, {id}), std::move(done));
+}
+
+void WebEnginePane::runStep(const QString &script, StepCallback done)
+{
+    m_page->runJavaScript(
+        script, [done = std::move(done)](const QVariant &answer) { done(OutcomeOf(answer)); });
+}
+
+} // namespace vardelle
+
+vardelle::Browser *vardelle_create_web_engine_pane(QWidget *pane, QWidget **view)
+{
+    // Linked in, the engine would have made at start the OpenGL context that
+    // its views share; loaded late, it needs it made now, before its first
+    // view, unless the program asked for shared contexts at its start.
+    if (!QOpenGLContext::globalShareContext())
+        QtWebEngineQuick::initialize();
+    auto *created = new vardelle::WebEnginePane(pane);
+    *view = created->view();
+    return created;
+}
