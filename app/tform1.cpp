@@ -2,19 +2,25 @@
 #include "ui_tform1.h"
 
 #include "combo_completion.h"
+#include "csv_export.h"
 #include "editor_list_texts.h"
 #include "error_box.h"
+#include "failure.h"
 #include "integer_text.h"
 #include "phrase_loader.h"
 #include "random_source.h"
+#include "translation_round_trip.h"
+#include "web_engine_browser.h"
 
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
+#include <QTextDocument>
 
 #include <array>
 #include <exception>
@@ -65,6 +71,15 @@ QFont WindowFont()
     return font;
 }
 
+// The text of a box exactly as it holds it, one '\n' a line break; unlike
+// toPlainText(), no-break spaces stay what they are.
+QString WholeText(const QPlainTextEdit &box)
+{
+    QString text = box.document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
 QIcon ProgramIcon()
 {
     QIcon icon;
@@ -91,6 +106,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::TFo
     }
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer2.setObjectName(QStringLiteral("Timer2"));
+    SetupTranslation();
     SetupConnections();
 
     // Creation runs outside the event loop; the window opens whatever happens here.
@@ -120,6 +136,20 @@ void TForm1::SetupConnections()
 {
     connect(m_ui->Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
     connect(m_ui->Button2, &QPushButton::clicked, this, [this] { RunHandler([this] { Button2Click(); }); });
+    connect(m_ui->Button3, &QPushButton::clicked, this, [this] { RunHandler([this] { Button3Click(); }); });
+    connect(&Timer1, &QTimer::timeout, this, [this] { RunHandler([this] { Timer1Timer(); }); });
+    connect(&Timer2, &QTimer::timeout, this, [this] { RunHandler([this] { Timer2Timer(); }); });
+}
+
+// The browser pane costs nothing until the first page: the engine loads then.
+void TForm1::SetupTranslation()
+{
+    m_browser = std::make_unique<WebEngineBrowser>(m_ui->wb1);
+    m_roundTrip = std::make_unique<TranslationRoundTrip>(
+        *m_browser, Timer1, Timer2, [this] { return WholeText(*m_ui->Memo6); }, *m_ui->Memo8,
+        [](const QString &message) {
+            ReportFailure(std::make_exception_ptr(Failure(message.toStdString())));
+        });
 }
 
 void TForm1::FormCreate()
@@ -185,8 +215,22 @@ ReviewOptions TForm1::CurrentOptions() const
 
 void TForm1::StartTranslation()
 {
-    // The translation round trip plugs in here: navigate wb1 to the address in
-    // `translate`, then start Timer1.
+    m_roundTrip->start(m_ui->translate->text());
+}
+
+void TForm1::Timer1Timer()
+{
+    m_roundTrip->Timer1Timer();
+}
+
+void TForm1::Timer2Timer()
+{
+    m_roundTrip->Timer2Timer();
+}
+
+void TForm1::Button3Click()
+{
+    SaveCsv(m_ui->fname->text(), WholeText(*m_ui->Memo8));
 }
 
 } // namespace vardelle

@@ -14,6 +14,11 @@
 
 class QPlainTextEdit;
 
+namespace vardelle {
+class TranslationRoundTrip;
+class WebEngineBrowser;
+} // namespace vardelle
+
 namespace Ui {
 class TForm1;
 }
@@ -36,6 +41,11 @@ public:
     void Button1Click();
     // A batch of `num` reviews into Memo6, one a line; empties Memo8 first.
     void Button2Click();
+    // Saves Memo8 as the file named in `fname`, with ".csv" added.
+    void Button3Click();
+    // The two steps of the translation round trip.
+    void Timer1Timer();
+    void Timer2Timer();
 
     void LoadPhraseLists();
     // One review from the list editors' current text and the controls' state.
@@ -46,6 +56,7 @@ private:
     void SetupConnections();
     std::array<QPlainTextEdit *, PhraseListCount> ListEditors() const;
     ReviewOptions CurrentOptions() const;
+    void SetupTranslation();
     void StartTranslation();
 
     std::unique_ptr<Ui::TForm1> m_ui;
@@ -56,6 +67,9 @@ private:
     // generate command starts them. Named like the controls they stand beside.
     QTimer Timer1 {this};
     QTimer Timer2 {this};
+
+    std::unique_ptr<WebEngineBrowser> m_browser; // in wb1
+    std::unique_ptr<TranslationRoundTrip> m_roundTrip;
 };
 
 } // namespace vardelle
