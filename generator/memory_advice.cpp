@@ -16,8 +16,7 @@ void AdviseHugePages(void *data, std::size_t bytes)
     const std::uintptr_t first = (start + HugePage - 1) & ~(HugePage - 1);
     const std::uintptr_t last = (start + bytes) & ~(HugePage - 1);
     if (last > first)
-        ::madvise(reinterpret_cast<void *>(first), last - first,
-            MADV_HUGEPAGE); // NOLINT(performance-no-int-to-ptr)
+        ::madvise(static_cast<char *>(data) + (first - start), last - first, MADV_HUGEPAGE);
 #else
     (void)data;
     (void)bytes;
