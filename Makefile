@@ -9,7 +9,7 @@ deps:
 
 build: deps
 	cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD)
+	cmake --build $(BUILD) --target vardelle
 
 run: build
 	./$(BUILD)/app/vardelle
