@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 
 namespace vardelle {
 
@@ -49,13 +50,22 @@ std::u16string WithoutLoneSurrogates(std::u16string_view text)
     return repaired;
 }
 
-bool IsUtf8(const std::string &codeSet)
+} // namespace
+
+bool IsUtf8CodeSet(std::string codeSet)
 {
-    const std::string name = upperCased(codeSet);
-    return name == "UTF-8" || name == "UTF8";
+    std::erase(codeSet, '-');
+    return upperCased(std::move(codeSet)) == "UTF8";
 }
 
-} // namespace
+std::string SystemErrorText(int error)
+{
+    // strerror speaks the locale's language in the locale's character set.
+    std::string text = ToUtf8(DecodeLocaleText(std::strerror(error)));
+    while (!text.empty() && (text.back() == '.' || static_cast<unsigned char>(text.back()) <= ' '))
+        text.pop_back();
+    return text;
+}
 
 std::string LocaleCodeSet()
 {
@@ -69,7 +79,7 @@ void DecodeTextInto(std::string_view bytes, const std::string &codeSet, std::u16
 {
     IconvConverter converter(NativeUtf16Name(), codeSet);
     // One unit a byte is exact for the single-byte sets and enough for the rest.
-    const std::size_t expected = IsUtf8(codeSet) ? Utf16LengthOfUtf8(bytes) : bytes.size();
+    const std::size_t expected = IsUtf8CodeSet(codeSet) ? Utf16LengthOfUtf8(bytes) : bytes.size();
     converter.convert(bytes, text, expected, IconvConverter::OnInvalid::Replace, u"\uFFFD");
 }
 

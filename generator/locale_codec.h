@@ -9,6 +9,14 @@ namespace vardelle {
 // as iconv names it; "UTF-8" where the locale names none or only ASCII.
 std::string LocaleCodeSet();
 
+// Whether `codeSet` names UTF-8, however it is spelled ("utf8", "UTF-8").
+bool IsUtf8CodeSet(std::string codeSet);
+
+// The system's text for an error number, as UTF-8, without the trailing full
+// stops, spaces and control characters that would clash with a message
+// around it.
+std::string SystemErrorText(int error);
+
 // Decodes text in `codeSet`. Bytes that are not valid there become U+FFFD;
 // decoding never fails.
 std::u16string DecodeText(std::string_view bytes, const std::string &codeSet);

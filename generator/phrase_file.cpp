@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace vardelle {
 
@@ -103,23 +102,13 @@ std::size_t capacityFor(std::string_view bytes)
     })) + 1;
 }
 
-// The system's text for an error, without the trailing full stops, spaces
-// and control characters that would clash with the message around it.
-std::string errorText(int error)
-{
-    std::string text = std::strerror(error);
-    while (!text.empty() && (text.back() == '.' || static_cast<unsigned char>(text.back()) <= ' '))
-        text.pop_back();
-    return text;
-}
-
 [[noreturn]] void throwCannotOpen(const std::filesystem::path &path, int error)
 {
     std::error_code ignored;
     std::filesystem::path full = std::filesystem::absolute(path, ignored).lexically_normal();
     if (full.empty())
         full = path;
-    throw Failure("Cannot open file \"" + full.string() + "\". " + errorText(error));
+    throw Failure("Cannot open file \"" + full.string() + "\". " + SystemErrorText(error));
 }
 
 // Closes a file descriptor on every way out.

@@ -1,16 +1,19 @@
 #include "append_entry.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace vardelle {
 
 void AppendEntry(QPlainTextEdit &box, const QString &entry)
 {
-    const QString text = box.toPlainText();
+    // An empty last line: the box is empty or its text ends with a line break.
+    const bool atLineStart = box.document()->lastBlock().length() <= 1;
     const QString newLine = QStringLiteral("\n");
     QString addition;
-    if (text.isEmpty() || text.endsWith(u'\n'))
+    if (atLineStart)
         addition = entry + newLine;
     else
         addition = newLine + entry + (entry.isEmpty() ? newLine : QString());

@@ -8,37 +8,16 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <cstring>
 
 namespace vardelle {
 
 namespace {
 
-bool IsUtf8(std::string codeSet)
-{
-    std::erase(codeSet, '-');
-    std::transform(codeSet.begin(), codeSet.end(), codeSet.begin(),
-        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return codeSet == "UTF8";
-}
-
-// The C library's text for an error, without the closing full stop, spaces or
-// line break some systems' texts end with.
-QString SystemErrorText(int error)
-{
-    QString text = QString::fromStdU16String(DecodeLocaleText(std::strerror(error)));
-    while (!text.isEmpty() && (text.back() == u'.' || text.back() == u' ' || text.back() < u' '))
-        text.chop(1);
-    return text;
-}
-
 [[noreturn]] void ThrowCannotCreate(const QString &fileName, int error, const QString &qtText)
 {
     const QString path = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
-    const QString reason = error != 0 ? SystemErrorText(error) : qtText;
+    const QString reason = error != 0 ? QString::fromStdString(SystemErrorText(error)) : qtText;
     throw Failure(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason).toStdString());
 }
 
@@ -49,7 +28,7 @@ QByteArray CsvFileBytes(const QString &text, const std::string &codeSet)
     QString lines = text;
     lines.replace(u'\n', QStringLiteral("\r\n"));
     const QByteArray utf8 = lines.toUtf8();
-    if (IsUtf8(codeSet))
+    if (IsUtf8CodeSet(codeSet))
         return QByteArrayLiteral("\xEF\xBB\xBF") + utf8;
 
     IconvConverter converter(codeSet + "//TRANSLIT", "UTF-8");
