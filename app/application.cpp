@@ -8,7 +8,9 @@ namespace vardelle {
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
-    setDesktopFileName(QStringLiteral("vardelle"));
+    setApplicationName(QStringLiteral(VARDELLE_NAME)); // the title: caption of every error box
+    setApplicationVersion(QStringLiteral(VARDELLE_VERSION));
+    setDesktopFileName(QStringLiteral(VARDELLE_APP_ID));
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -4,7 +4,6 @@
 int main(int argc, char *argv[])
 {
     vardelle::Application app(argc, argv);
-    app.setApplicationName(QStringLiteral("Vardelle")); // the title: caption of every error box
     vardelle::TForm1 form;
     form.show();
     return app.exec();

@@ -115,12 +115,14 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::TFo
 
 TForm1::~TForm1() = default;
 
-// What the layout file cannot say: the title-bar buttons, the font found at
+// What the layout file cannot say: the title with the project's version, the
+// title-bar buttons, the font found at
 // run time, the system's tooltip colours and the icon.
 void TForm1::SetupLooks()
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral(VARDELLE_NAME " " VARDELLE_VERSION));
     setFont(WindowFont());
     setWindowIcon(ProgramIcon());
 

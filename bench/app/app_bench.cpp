@@ -106,7 +106,6 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     vardelle::Application app(argc, argv);
-    app.setApplicationName(QStringLiteral("Vardelle"));
     // The lists are filled by the benchmarks; a missing ru/ is no concern here.
     vardelle::SetFailureReporter([](const QString &, const QString &) {});
 

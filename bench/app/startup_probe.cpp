@@ -20,7 +20,6 @@ int main(int argc, char *argv[])
     });
 
     vardelle::Application app(argc, argv);
-    app.setApplicationName(QStringLiteral("Vardelle"));
     vardelle::TForm1 form;
     vardelle::bench::QuitWhenShown(form);
     form.show();

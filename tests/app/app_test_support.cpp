@@ -76,7 +76,7 @@ void TypeKeys(QWidget *widget, const QString &text)
 
 int RunWidgetTest(QObject &test, int argc, char **argv)
 {
-    QCoreApplication::setApplicationName(QStringLiteral("Vardelle"));
+    QCoreApplication::setApplicationName(QStringLiteral(VARDELLE_NAME));
     SetFailureReporter(WarnInsteadOfBox);
     return QTest::qExec(&test, argc, argv);
 }

@@ -201,7 +201,7 @@ private slots:
     {
         QCOMPARE(m_form->objectName(), QStringLiteral("Form1"));
         QCOMPARE(m_form->metaObject()->className(), "vardelle::TForm1");
-        QCOMPARE(m_form->windowTitle(), QStringLiteral("Vardelle 2.0.4"));
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("Vardelle " VARDELLE_VERSION));
         QCOMPARE(m_form->size(), QSize(1110, 660));
         QCOMPARE(m_form->minimumSize(), QSize(1110, 660));
         QCOMPARE(m_form->maximumSize(), QSize(1110, 660));
