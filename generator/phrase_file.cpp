@@ -1,6 +1,7 @@
 #include "phrase_file.h"
 
 #include "failure.h"
+#include "file_message.h"
 #include "iconv_converter.h"
 #include "locale_codec.h"
 #include "memory_advice.h"
@@ -20,24 +21,24 @@ constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view Utf16LeMark = "\xFF\xFE";
 constexpr std::string_view Utf16BeMark = "\xFE\xFF";
 
-[[noreturn]] void throwNoMapping()
+[[noreturn]] void ThrowNoMapping()
 {
     throw Failure("No mapping for the Unicode character exists in the target multi-byte code page");
 }
 
-void decodeStrictUtf8(std::string_view bytes, std::u16string &text)
+void DecodeStrictUtf8(std::string_view bytes, std::u16string &text)
 {
     IconvConverter converter(NativeUtf16Name(), "UTF-8");
     if (!converter.convert(bytes, text, Utf16LengthOfUtf8(bytes)))
-        throwNoMapping();
+        ThrowNoMapping();
 }
 
 // UTF-16 is taken unit by unit, as it stands: an unpaired surrogate is kept,
 // and an odd last byte is dropped.
-void decodeUtf16(std::string_view bytes, bool bigEndian, std::u16string &text)
+void DecodeUtf16(std::string_view bytes, bool bigEndian, std::u16string &text)
 {
     if (bytes.size() == 1)
-        throwNoMapping();
+        ThrowNoMapping();
     text.resize(bytes.size() / 2);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto first = static_cast<unsigned char>(bytes[2 * i]);
@@ -46,19 +47,19 @@ void decodeUtf16(std::string_view bytes, bool bigEndian, std::u16string &text)
     }
 }
 
-void decodeByMark(std::string_view bytes, std::u16string &text)
+void DecodeByMark(std::string_view bytes, std::u16string &text)
 {
     if (bytes.starts_with(Utf8Mark))
-        decodeStrictUtf8(bytes.substr(Utf8Mark.size()), text);
+        DecodeStrictUtf8(bytes.substr(Utf8Mark.size()), text);
     else if (bytes.starts_with(Utf16LeMark))
-        decodeUtf16(bytes.substr(Utf16LeMark.size()), false, text);
+        DecodeUtf16(bytes.substr(Utf16LeMark.size()), false, text);
     else if (bytes.starts_with(Utf16BeMark))
-        decodeUtf16(bytes.substr(Utf16BeMark.size()), true, text);
+        DecodeUtf16(bytes.substr(Utf16BeMark.size()), true, text);
     else
         DecodeTextInto(bytes, LocaleCodeSet(), text);
 }
 
-bool isLoneLineBreak(std::u16string_view text, std::size_t at)
+bool IsLoneLineBreak(std::u16string_view text, std::size_t at)
 {
     if (text[at] == u'\n')
         return at == 0 || text[at - 1] != u'\r';
@@ -69,11 +70,11 @@ bool isLoneLineBreak(std::u16string_view text, std::size_t at)
 
 // CR LF, a lone LF and a lone CR each end a line; all become CR LF. Done in
 // place from the back, so a text already in CR LF costs one scan.
-void useCrLfLineBreaks(std::u16string &text)
+void UseCrLfLineBreaks(std::u16string &text)
 {
     std::size_t loneBreaks = 0;
     for (std::size_t at = 0; at < text.size(); ++at)
-        loneBreaks += isLoneLineBreak(text, at);
+        loneBreaks += IsLoneLineBreak(text, at);
     if (loneBreaks == 0)
         return;
 
@@ -95,20 +96,31 @@ void useCrLfLineBreaks(std::u16string &text)
 
 // Room for the decoded text and for every line break to grow to CR LF. Only
 // reserved, so the pages that are not used are never touched.
-std::size_t capacityFor(std::string_view bytes)
+std::size_t CapacityFor(std::string_view bytes)
 {
     return bytes.size() + static_cast<std::size_t>(std::count_if(bytes.begin(), bytes.end(), [](char c) {
         return c == '\n' || c == '\r';
     })) + 1;
 }
 
-[[noreturn]] void throwCannotOpen(const std::filesystem::path &path, int error)
+[[noreturn]] void ThrowCannotOpen(const std::filesystem::path &path, std::string_view reason)
 {
-    std::error_code ignored;
-    std::filesystem::path full = std::filesystem::absolute(path, ignored).lexically_normal();
-    if (full.empty())
-        full = path;
-    throw Failure("Cannot open file \"" + full.string() + "\". " + SystemErrorText(error));
+    throw Failure("Cannot open file \"" + AbsoluteDisplayPath(path) + "\". " + std::string(reason));
+}
+
+[[noreturn]] void ThrowCannotOpen(const std::filesystem::path &path, int error)
+{
+    ThrowCannotOpen(path, SystemErrorText(error));
+}
+
+// A folder says so as the system does; a FIFO, a device or a socket is no
+// phrase file, and reading one could wait for a writer or never end.
+void RequireRegularFile(const std::filesystem::path &path, const struct stat &status)
+{
+    if (S_ISDIR(status.st_mode))
+        ThrowCannotOpen(path, EISDIR);
+    if (!S_ISREG(status.st_mode))
+        ThrowCannotOpen(path, NotRegularFileText);
 }
 
 // Closes a file descriptor on every way out.
@@ -128,16 +140,21 @@ private:
     int m_fd;
 };
 
-std::string readWhole(const std::filesystem::path &path)
+std::string ReadWhole(const std::filesystem::path &path)
 {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
-        throwCannotOpen(path, errno);
+    // Looked at before opening, since opening a device can already do
+    // something; a missing file is left to open() to report.
     struct stat status { };
+    if (::stat(path.c_str(), &status) == 0)
+        RequireRegularFile(path, status);
+    // Without O_NONBLOCK, a FIFO put there after the look would hold open()
+    // until some writer came.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.get() < 0)
+        ThrowCannotOpen(path, errno);
     if (::fstat(file.get(), &status) != 0)
-        throwCannotOpen(path, errno);
-    if (S_ISDIR(status.st_mode))
-        throwCannotOpen(path, EISDIR);
+        ThrowCannotOpen(path, errno);
+    RequireRegularFile(path, status);
 
     std::string bytes;
     bytes.reserve(status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0);
@@ -146,12 +163,12 @@ std::string readWhole(const std::filesystem::path &path)
     std::size_t filled = 0;
     while (true) {
         if (filled == bytes.size())
-            bytes.resize(bytes.size() + 65536); // the file may have grown or be a pipe
+            bytes.resize(bytes.size() + 65536); // the file may have grown
         const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throwCannotOpen(path, errno);
+            ThrowCannotOpen(path, errno);
         if (got == 0)
             break;
         filled += static_cast<std::size_t>(got);
@@ -165,16 +182,16 @@ std::string readWhole(const std::filesystem::path &path)
 std::u16string DecodePhraseText(std::string_view bytes)
 {
     std::u16string text;
-    text.reserve(capacityFor(bytes));
+    text.reserve(CapacityFor(bytes));
     AdviseHugePages(text.data(), text.capacity() * sizeof(char16_t));
-    decodeByMark(bytes, text);
-    useCrLfLineBreaks(text);
+    DecodeByMark(bytes, text);
+    UseCrLfLineBreaks(text);
     return text;
 }
 
 std::u16string ReadPhraseFile(const std::filesystem::path &path)
 {
-    return DecodePhraseText(readWhole(path));
+    return DecodePhraseText(ReadWhole(path));
 }
 
 } // namespace vardelle

@@ -13,7 +13,8 @@ namespace vardelle {
 std::u16string DecodePhraseText(std::string_view bytes);
 
 // Reads a whole phrase file and decodes it as above. Throws Failure when the
-// file cannot be opened ("Cannot open file ...") or decoded.
+// file cannot be opened ("Cannot open file ...") or decoded, and when it is
+// not a regular file (a FIFO or a device is never opened for reading).
 std::u16string ReadPhraseFile(const std::filesystem::path &path);
 
 } // namespace vardelle

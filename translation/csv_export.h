@@ -10,9 +10,11 @@ namespace vardelle {
 // Saves the translation box to `typedName` + ".csv" (taken against the current
 // folder, the name used as typed) in the locale's character set; `text` is the
 // box's text with its lines broken by '\n', and each break is written as
-// CR LF. The earlier file under that name is replaced only once the new one is
-// written whole. Throws Failure: "Cannot create file "<absolute path>". <system
-// error text>" or "Stream write error".
+// CR LF. The new file is written whole and synced beside the earlier one and
+// only then put in its place, so a failed save leaves the earlier file whole.
+// A link to a regular file saves that file; a folder, a FIFO or a device under
+// the name is refused. Throws Failure: "Cannot create file "<absolute path>".
+// <reason>" or "Stream write error".
 void SaveCsv(const QString &typedName, const QString &text);
 
 // The same in the character set `codeSet` (an iconv name) instead of the locale's.

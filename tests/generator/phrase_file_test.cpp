@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -210,6 +212,18 @@ TEST_F(ReadPhraseFileTest, BadUtf8AfterMarkFails)
     EXPECT_EQ(FailureText([] { ReadPhraseFile("ru/1.txt"); }), NoMappingText);
 }
 
+// A folder whose name is not valid UTF-8 (CP1251 for "это"): files are read
+// there, and a failure names the folder with its bytes escaped.
+TEST_F(ReadPhraseFileTest, FolderNameThatIsNotUtf8)
+{
+    m_folder.write("\xFD\xF2\xEE/ru/1.txt", "phrase");
+    std::filesystem::current_path(m_folder.path() / "\xFD\xF2\xEE");
+    EXPECT_EQ(ReadPhraseFile("ru/1.txt"), u"phrase");
+    EXPECT_EQ(FailureText([] { ReadPhraseFile("ru/2.txt"); }),
+        "Cannot open file \"" + m_folder.path().string()
+            + "/\\xFD\\xF2\\xEE/ru/2.txt\". No such file or directory");
+}
+
 struct OpenFailureCase {
     const char *name;
     std::function<void(const test::TempCurrentFolder &)> prepare;
@@ -251,7 +265,20 @@ INSTANTIATE_TEST_SUITE_P(Failures, OpenFailureTest,
             "DotsResolved", nothing, relative("./ru/../ru/3.txt"), "ru/3.txt", "No such file or directory"},
         OpenFailureCase {"AbsolutePathKept", nothing,
             [](const auto &folder) { return folder.path() / "elsewhere" / "6.txt"; }, "elsewhere/6.txt",
-            "No such file or directory"}),
+            "No such file or directory"},
+        // Neither blocks waiting for a writer nor reads without end.
+        OpenFailureCase {"Fifo",
+            [](const auto &folder) {
+                std::filesystem::create_directory(folder.path() / "ru");
+                ASSERT_EQ(::mkfifo((folder.path() / "ru/3.txt").c_str(), 0600), 0);
+            },
+            relative("ru/3.txt"), "ru/3.txt", "Not a regular file"},
+        OpenFailureCase {"LinkToDevZero",
+            [](const auto &folder) {
+                std::filesystem::create_directory(folder.path() / "ru");
+                std::filesystem::create_symlink("/dev/zero", folder.path() / "ru/3.txt");
+            },
+            relative("ru/3.txt"), "ru/3.txt", "Not a regular file"}),
     test::CaseName());
 
 } // namespace

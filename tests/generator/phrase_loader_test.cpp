@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -161,6 +163,12 @@ INSTANTIATE_TEST_SUITE_P(Failures, LoadFailureTest,
                 std::filesystem::create_directory(folder.path() / "ru/3.txt");
             },
             [](const auto &folder) { return CannotOpen(folder, "ru/3.txt", "Is a directory"); }},
+        LoadFailureCase {"FifoAsSecond", 2,
+            [](const auto &folder, auto &) {
+                std::filesystem::remove(folder.path() / "ru/2.txt");
+                ASSERT_EQ(::mkfifo((folder.path() / "ru/2.txt").c_str(), 0600), 0);
+            },
+            [](const auto &folder) { return CannotOpen(folder, "ru/2.txt", "Not a regular file"); }},
         LoadFailureCase {"BadUtf8InSecond", 2,
             [](const auto &folder, auto &) {
                 folder.write("ru/2.txt",

@@ -5,16 +5,23 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -162,30 +169,223 @@ TEST_F(ExportFolder, FileThatCannotBeCreated)
     EXPECT_EQ(entries(), QStringList({QStringLiteral("plain.txt"), QStringLiteral("taken.csv")}));
 }
 
-TEST_F(ExportFolder, FailedWriteLeavesTheEarlierFileWhole)
-{
-    const QByteArray earlier("\xEF\xBB\xBF"
-                             "Earlier translations\r\n");
-    put(QStringLiteral("out.csv"), earlier);
+// A save that the file system cuts short, in a child process so that the
+// file system or the limit ends with it. Where the machine lets it mount one
+// (root, or a user namespace of its own), the child saves into a 64 KiB tmpfs
+// that is already full; otherwise under a file-size limit below the size of
+// the save. Either way every write is refused as on a full disk, whatever the
+// size, and the earlier file must come through whole.
+class FullDisk : public ExportFolder, public ::testing::WithParamInterface<int> {
+protected:
+    static constexpr int Unchanged = 0;
+    static constexpr int SaveSucceeded = 2;
+    static constexpr int OtherMessage = 3;
+    static constexpr int EarlierFileChanged = 4;
+    static constexpr int LeftOverEntries = 5;
 
-    // A child process under a file-size limit writes more than it allows: the
-    // system then refuses the write itself, as on a full disk.
+    static inline const QByteArray EarlierText = QByteArrayLiteral("\xEF\xBB\xBF"
+                                                                   "Earlier translations\r\n");
+
+    // What the save did, as an exit status from the child.
+    static int SaveAndCheck(int size)
+    {
+        const std::string thrown
+            = FailureOf([size] { SaveCsv(QStringLiteral("out"), QString(size, u'x'), "ISO-8859-1"); });
+        if (thrown.empty())
+            return SaveSucceeded;
+        if (thrown != "Stream write error")
+            return OtherMessage;
+        if (contents(QStringLiteral("out.csv")) != EarlierText)
+            return EarlierFileChanged;
+        const QStringList left = QDir::current().entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        if (left != QStringList {QStringLiteral("filler")} << QStringLiteral("out.csv"))
+            return LeftOverEntries;
+        return Unchanged;
+    }
+
+    // A tmpfs of 64 KiB on `folder`, in a mount namespace of the calling
+    // process alone.
+    static bool MountSmallFileSystem(const char *folder)
+    {
+        const uid_t uid = getuid();
+        const gid_t gid = getgid();
+        if (unshare(CLONE_NEWNS) != 0) {
+            if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+                return false;
+            WriteProcFile("/proc/self/setgroups", "deny");
+            WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+            WriteProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+        }
+        // Private, so that the mount never reaches the rest of the machine.
+        return mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+            && mount("tmpfs", folder, "tmpfs", 0, "size=64k") == 0;
+    }
+
+    static void WriteProcFile(const char *name, const std::string &line)
+    {
+        const int fd = open(name, O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            [[maybe_unused]] const ssize_t ignored = write(fd, line.data(), line.size());
+            close(fd);
+        }
+    }
+
+    // Writes "filler" until the file system refuses.
+    static void FillUp()
+    {
+        QFile filler(QStringLiteral("filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) > 0) { }
+    }
+};
+
+TEST_P(FullDisk, ReportsTheWriteErrorAndKeepsTheEarlierFile)
+{
+    const int size = GetParam();
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("small")));
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
+        close(pipeEnds[0]);
+        const bool mounted = MountSmallFileSystem("small");
+        const char way = mounted ? 'm' : 'l';
+        [[maybe_unused]] const ssize_t ignored = write(pipeEnds[1], &way, 1);
+        if (chdir("small") != 0)
+            _exit(1);
+        put(QStringLiteral("out.csv"), EarlierText);
         signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit {4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const std::string thrown
-            = FailureOf([] { SaveCsv(QStringLiteral("out"), QString(100000, u'x'), "UTF-8"); });
-        _exit(thrown == "Stream write error" ? 0 : thrown.empty() ? 2 : 3);
+        if (mounted) {
+            FillUp();
+        } else {
+            const auto limit = static_cast<rlim_t>(size / 2);
+            const rlimit below {limit, limit};
+            setrlimit(RLIMIT_FSIZE, &below);
+            put(QStringLiteral("filler"), {});
+        }
+        _exit(SaveAndCheck(size));
     }
+    close(pipeEnds[1]);
+    char way = '?';
+    [[maybe_unused]] const ssize_t got = read(pipeEnds[0], &way, 1);
+    close(pipeEnds[0]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
+    RecordProperty("file_system", way == 'm' ? "full 64 KiB tmpfs" : "file-size limit");
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the save succeeded, 3: it failed with another message";
-    EXPECT_EQ(contents(QStringLiteral("out.csv")), earlier);
-    EXPECT_EQ(entries(), QStringList {QStringLiteral("out.csv")});
+    EXPECT_EQ(WEXITSTATUS(status), Unchanged)
+        << (way == 'm' ? "on a full tmpfs" : "under a file-size limit") << "; 2: the save succeeded, "
+        << "3: it failed with another message, 4: the earlier file changed, 5: other files were left";
+}
+
+// Around the sizes at which a buffered writer flushes.
+INSTANTIATE_TEST_SUITE_P(Export, FullDisk, ::testing::Values(10, 4096, 16383, 16385, 100000),
+    [](const auto &row) { return std::to_string(row.param) + "_bytes"; });
+
+// Nodes that are not regular files are never written, replaced or removed.
+struct NodeCase {
+    const char *name;
+    // Makes the node "node.csv"; false when this machine cannot.
+    bool (*make)();
+    // The message from the folder's name on.
+    const char *failure;
+};
+
+void PrintTo(const NodeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class SpecialTarget : public ExportFolder, public ::testing::WithParamInterface<NodeCase> {
+protected:
+    // What the node is, as lstat and stat see it.
+    static std::string NodeKind(const char *name)
+    {
+        struct stat link { };
+        struct stat node { };
+        if (lstat(name, &link) != 0)
+            return "missing";
+        std::string kind = S_ISLNK(link.st_mode) ? "link to " : "";
+        if (stat(name, &node) != 0)
+            return kind + "nothing";
+        if (S_ISREG(node.st_mode))
+            return kind + "file";
+        if (S_ISFIFO(node.st_mode))
+            return kind + "fifo";
+        if (S_ISCHR(node.st_mode))
+            return kind + "char device " + std::to_string(major(node.st_rdev)) + ":"
+                + std::to_string(minor(node.st_rdev));
+        return kind + "other";
+    }
+};
+
+TEST_P(SpecialTarget, IsNeverReplaced)
+{
+    const NodeCase &c = GetParam();
+    if (!c.make())
+        GTEST_SKIP() << "cannot make this node here";
+    const std::string before = NodeKind("node.csv");
+    const QStringList entriesBefore = entries();
+
+    const std::string thrown
+        = FailureOf([] { SaveCsv(QStringLiteral("node"), QStringLiteral("x\n"), "ISO-8859-1"); });
+
+    EXPECT_EQ(thrown, "Cannot create file \"" + folder().toStdString() + c.failure);
+    EXPECT_EQ(NodeKind("node.csv"), before);
+    EXPECT_EQ(entries(), entriesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Export, SpecialTarget,
+    ::testing::Values(NodeCase {"fifo", [] { return mkfifo("node.csv", 0600) == 0; },
+                          "/node.csv\". Not a regular file"},
+        NodeCase {"char_device", [] { return mknod("node.csv", S_IFCHR | 0600, makedev(1, 3)) == 0; },
+            "/node.csv\". Not a regular file"},
+        // A device of the test's own (a null device), never one of the system's.
+        NodeCase {"link_to_device",
+            [] {
+                return mknod("device", S_IFCHR | 0600, makedev(1, 3)) == 0
+                    && symlink("device", "node.csv") == 0;
+            },
+            "/node.csv\". Not a regular file"},
+        NodeCase {"link_to_nothing", [] { return symlink("gone/file", "node.csv") == 0; },
+            "/node.csv\". No such file or directory"}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+// A link to a regular file writes that file and stays a link.
+TEST_F(ExportFolder, LinkToAFileWritesThatFile)
+{
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("real")));
+    put(QStringLiteral("real/file"), "earlier");
+    ASSERT_EQ(symlink("real/file", "out.csv"), 0);
+    SaveCsv(QStringLiteral("out"), QStringLiteral("new\n"), "ISO-8859-1");
+    EXPECT_EQ(contents(QStringLiteral("real/file")), QByteArray("new\r\n"));
+    EXPECT_EQ(QFileInfo(QStringLiteral("out.csv")).symLinkTarget(), QDir::current().filePath("real/file"));
+}
+
+// A folder whose name is not valid UTF-8 (here CP1251 for "это"): the save
+// works in it, and a failure names it with its bytes escaped.
+TEST_F(ExportFolder, FolderNameThatIsNotUtf8)
+{
+    // Qt cannot name this folder to remove it, so the test does.
+    struct Removal {
+        ~Removal()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(std::filesystem::path(folder) / "\xFD\xF2\xEE", ignored);
+        }
+        std::string folder;
+    } const removal {folder().toStdString()};
+    ASSERT_EQ(mkdir("\xFD\xF2\xEE", 0700), 0);
+    ASSERT_EQ(chdir("\xFD\xF2\xEE"), 0);
+    EXPECT_EQ(FailureOf([] { SaveCsv(QStringLiteral("out"), QStringLiteral("x\n"), "ISO-8859-1"); }), "");
+    EXPECT_EQ(contents(QStringLiteral("out.csv")), QByteArray("x\r\n"));
+    EXPECT_EQ(FailureOf([] { SaveCsv(QStringLiteral("missing/out"), QStringLiteral("x\n"), "ISO-8859-1"); }),
+        "Cannot create file \"" + folder().toStdString()
+            + "/\\xFD\\xF2\\xEE/missing/out.csv\". No such file or directory");
 }
 
 // Switches the C library's locale for as long as it lives.
