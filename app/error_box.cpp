@@ -4,6 +4,10 @@
 #include <QMessageBox>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <deque>
+#include <new>
+#include <optional>
 #include <utility>
 
 namespace vardelle {
@@ -18,6 +22,9 @@ FailureReporter &InstalledReporter()
 
 QString MessageOf(const std::exception &failure)
 {
+    // The runtime's own words for it; what() names only the type.
+    if (dynamic_cast<const std::bad_alloc *>(&failure) != nullptr)
+        return QStringLiteral("Out of memory");
     return QString::fromUtf8(failure.what());
 }
 
@@ -49,9 +56,63 @@ QString WithFullStop(QString text)
     return text;
 }
 
+// Plain text: a message may quote a page's script or a file name, and
+// neither may turn into a heading or a link in the program's own box.
 void ShowErrorBox(const QString &caption, const QString &text)
 {
-    QMessageBox::critical(nullptr, caption, text);
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+// One failure as the user sees it.
+struct Report {
+    QString caption;
+    QString text;
+
+    bool operator==(const Report &) const = default;
+};
+
+// The failure on screen and those that wait for it to close. The box's loop
+// keeps delivering events, so failures can arrive while one is shown.
+struct ReportQueue {
+    std::optional<Report> shown;
+    std::deque<Report> waiting;
+
+    bool holds(const Report &report) const
+    {
+        return shown == report || std::find(waiting.begin(), waiting.end(), report) != waiting.end();
+    }
+};
+
+ReportQueue &Queue()
+{
+    static ReportQueue queue;
+    return queue;
+}
+
+void Show(const Report &report)
+{
+    if (const FailureReporter &reporter = InstalledReporter())
+        reporter(report.caption, report.text);
+    else
+        ShowErrorBox(report.caption, report.text);
+}
+
+// Shows the waiting failures one after the other, each once its predecessor
+// has closed; `shown` is cleared on every way out so reporting never sticks.
+void ShowWaiting(ReportQueue &queue)
+{
+    struct ClearShown {
+        ReportQueue &queue;
+        ~ClearShown() { queue.shown.reset(); }
+    } const clear {queue};
+    while (!queue.waiting.empty()) {
+        queue.shown = std::move(queue.waiting.front());
+        queue.waiting.pop_front();
+        Show(*queue.shown);
+    }
 }
 
 } // namespace
@@ -73,12 +134,14 @@ QString ErrorBoxText(std::exception_ptr failure)
 void ReportFailure(std::exception_ptr failure) noexcept
 {
     try {
-        const QString caption = QCoreApplication::applicationName();
-        const QString text = ErrorBoxText(std::move(failure));
-        if (const FailureReporter &reporter = InstalledReporter())
-            reporter(caption, text);
-        else
-            ShowErrorBox(caption, text);
+        Report report {QCoreApplication::applicationName(), ErrorBoxText(std::move(failure))};
+        ReportQueue &queue = Queue();
+        if (queue.holds(report))
+            return; // the same failure is on screen or waits already
+        queue.waiting.push_back(std::move(report));
+        // While a box is open, the call that opened it shows this one next.
+        if (!queue.shown)
+            ShowWaiting(queue);
     } catch (...) {
         // Reporting must not become a second failure; the box is what failed.
         qCritical("A failure could not be shown in the error box.");

@@ -67,7 +67,8 @@ SaveTarget TargetOf(const QString &fileName, const std::string &name)
     }
     std::string path = name;
     if (S_ISLNK(entry.st_mode)) {
-        const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(name.c_str(), nullptr), &std::free);
+        const std::unique_ptr<char, decltype(&std::free)> resolved(
+            ::realpath(name.c_str(), nullptr), &std::free);
         if (!resolved)
             ThrowCannotCreate(fileName, errno);
         path = resolved.get();

@@ -6,13 +6,19 @@
 #include "failure.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
+#include <functional>
+#include <new>
 #include <stdexcept>
+#include <utility>
 
 using vardelle::ErrorBoxText;
 using vardelle::Failure;
@@ -33,6 +39,39 @@ template<typename Inner> std::exception_ptr Wrapped(const char *outer, Inner inn
         return std::current_exception();
     }
     return {};
+}
+
+void Report(const char *message)
+{
+    vardelle::ReportFailure(std::make_exception_ptr(Failure(message)));
+}
+
+// The error boxes on screen.
+QList<QMessageBox *> OpenBoxes()
+{
+    QList<QMessageBox *> boxes;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box != nullptr && box->isVisible())
+            boxes.append(box);
+    }
+    return boxes;
+}
+
+// Reports `failure` to the real box and, once it is open, asks `look` about
+// it until `look` returns true; then closes it. The box is waited for, not
+// timed.
+void ReportToTheRealBox(std::exception_ptr failure, const std::function<bool(QMessageBox &)> &look)
+{
+    const vardelle::FailureReporter previous = vardelle::SetFailureReporter({});
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, &watcher, [&look] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box != nullptr && look(*box))
+            box->close();
+    });
+    watcher.start(5);
+    vardelle::ReportFailure(std::move(failure));
+    vardelle::SetFailureReporter(previous);
 }
 
 } // namespace
@@ -144,39 +183,129 @@ private slots:
         QCOMPARE(failures.texts().first(), QStringLiteral("tick 1."));
     }
 
+    void outOfMemory()
+    {
+        QCOMPARE(ErrorBoxText(std::make_exception_ptr(std::bad_alloc())), QStringLiteral("Out of memory."));
+        QCOMPARE(ErrorBoxText(Wrapped("outer", std::bad_alloc())), QStringLiteral("Out of memory."));
+    }
+
     // The box itself: application-modal, stop icon, the title as caption, one
     // OK button; timers go on ticking while it is open.
     void theRealBox()
     {
-        const vardelle::FailureReporter previous = vardelle::SetFailureReporter({});
         int ticks = 0;
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, &ticker, [&ticks] { ++ticks; });
         ticker.start(10);
 
         QString caption, text;
-        int icon = -1, buttons = -1, modality = -1, ticksWhileOpen = -1;
-        QTimer::singleShot(300, this, [&] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                caption = box->windowTitle();
-                text = box->text();
-                icon = box->icon();
-                buttons = int(box->buttons().size());
-                modality = box->windowModality();
-                ticksWhileOpen = ticks;
+        int icon = -1, buttons = -1, modality = -1, ticksAtOpen = -1;
+        ReportToTheRealBox(std::make_exception_ptr(Failure("Stream write error")), [&](QMessageBox &box) {
+            if (ticksAtOpen < 0) {
+                ticksAtOpen = ticks;
+                caption = box.windowTitle();
+                text = box.text();
+                icon = box.icon();
+                buttons = int(box.buttons().size());
+                modality = box.windowModality();
             }
-            if (QWidget *modal = QApplication::activeModalWidget())
-                modal->close();
+            return ticks >= ticksAtOpen + 5;
         });
-        vardelle::ReportFailure(std::make_exception_ptr(Failure("Stream write error")));
-        vardelle::SetFailureReporter(previous);
 
         QCOMPARE(caption, QStringLiteral("Vardelle"));
         QCOMPARE(text, QStringLiteral("Stream write error."));
         QCOMPARE(icon, int(QMessageBox::Critical));
         QCOMPARE(buttons, 1);
         QCOMPARE(modality, int(Qt::ApplicationModal));
-        QVERIFY2(ticksWhileOpen >= 5, qPrintable(QString::number(ticksWhileOpen)));
+    }
+
+    // Markup in a message (from a page's script or a file name) is shown as
+    // the characters it is made of.
+    void markupShownAsText()
+    {
+        const QString message
+            = QStringLiteral("<h2>Heading</h2><a href=\"http://127.0.0.1/\">Click here</a> <b>Report</b>");
+        int format = -1, labelFormat = -1;
+        QString labelText;
+        ReportToTheRealBox(std::make_exception_ptr(Failure(message.toStdString())), [&](QMessageBox &box) {
+            format = box.textFormat();
+            for (const QLabel *label : box.findChildren<QLabel *>()) {
+                if (!label->text().isEmpty()) {
+                    labelFormat = label->textFormat();
+                    labelText = label->text();
+                }
+            }
+            return true;
+        });
+        QCOMPARE(format, int(Qt::PlainText));
+        QCOMPARE(labelFormat, int(Qt::PlainText));
+        QCOMPARE(labelText, message + QLatin1Char('.'));
+    }
+
+    // Failures that arrive while a box is open wait for it to close, one box
+    // at a time; one that is on screen or waiting already is not added again.
+    void oneBoxAtATime()
+    {
+        const vardelle::FailureReporter previous = vardelle::SetFailureReporter({});
+        QStringList shown;
+        qsizetype mostOpen = 0;
+        QPointer<QMessageBox> first;
+        bool reportsMade = false;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, &watcher, [&] {
+            const QList<QMessageBox *> boxes = OpenBoxes();
+            mostOpen = std::max(mostOpen, boxes.size());
+            for (QMessageBox *box : boxes) {
+                if (!box->property("seen").toBool()) {
+                    box->setProperty("seen", true);
+                    shown << box->text();
+                    if (shown.size() == 1) {
+                        first = box;
+                        // From an event of their own, as a timer or a click would.
+                        QTimer::singleShot(0, &watcher, [&reportsMade] {
+                            Report("second");
+                            Report("first");
+                            Report("second");
+                            reportsMade = true;
+                        });
+                    }
+                }
+                if (box != first || reportsMade)
+                    box->close();
+            }
+        });
+        watcher.start(5);
+        Report("first");
+        vardelle::SetFailureReporter(previous);
+
+        QCOMPARE(shown, QStringList({QStringLiteral("first."), QStringLiteral("second.")}));
+        QCOMPARE(mostOpen, 1);
+    }
+
+    // The same holds for a reporter that a test installs, even one that lets
+    // further failures in while it shows one; and a failure that comes again
+    // after its box has closed is shown again.
+    void oneReportAtATimeThroughAReporter()
+    {
+        QStringList events;
+        bool nested = false;
+        const vardelle::FailureReporter previous
+            = vardelle::SetFailureReporter([&](const QString &, const QString &text) {
+                  events << QStringLiteral("open ") + text;
+                  if (!std::exchange(nested, true)) {
+                      Report("second");
+                      Report("first");
+                      Report("second");
+                  }
+                  events << QStringLiteral("close ") + text;
+              });
+        Report("first");
+        Report("first");
+        vardelle::SetFailureReporter(previous);
+
+        QCOMPARE(events,
+            QStringList({"open first.", "close first.", "open second.", "close second.", "open first.",
+                "close first."}));
     }
 
     void reportFromOutsideAHandler()

@@ -6,11 +6,14 @@
 #include "tform1.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTest>
 
 #include <cstring>
 #include <memory>
+
+#include <sys/stat.h>
 
 using vardelle::TForm1;
 using vardelle::test::PhraseFolder;
@@ -87,6 +90,31 @@ private slots:
         QCOMPARE(failures.texts(), expectedFailures);
         for (const auto &failure : failures.all())
             QCOMPARE(failure.caption, QStringLiteral("Vardelle"));
+    }
+
+    // A FIFO in place of ru/2.txt neither holds up the start waiting for a
+    // writer nor gets read: it fails like a missing file, once, and the window
+    // opens with list 1 loaded.
+    void fifoAsPhraseFile()
+    {
+        PhraseFolder folder;
+        folder.writeOnePhraseEach();
+        QVERIFY(QFile::remove(folder.absolutePath(2)));
+        QCOMPARE(::mkfifo(QFile::encodeName(folder.absolutePath(2)).constData(), 0600), 0);
+
+        RecordedFailures failures;
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        QCOMPARE(
+            form.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText(), QStringLiteral("P1\n"));
+        for (int number = 2; number <= 6; ++number)
+            QCOMPARE(form.findChild<QPlainTextEdit *>(QLatin1String(ListEditors[number - 1]))->toPlainText(),
+                QString());
+        QCOMPARE(failures.texts(),
+            QStringList {
+                QStringLiteral("Cannot open file \"%1\". Not a regular file.").arg(folder.absolutePath(2))});
     }
 
     // Every way a file can end a line gives one line in the editor, and an

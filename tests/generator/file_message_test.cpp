@@ -30,8 +30,9 @@ INSTANTIATE_TEST_SUITE_P(Names, DisplayPathTest,
     ::testing::Values(DisplayCase {"Utf8", "UTF-8", "/home/\xD1\x8D\xD1\x82\xD0\xBE", "/home/это"},
         DisplayCase {"Cp1251BytesAsUtf8", "UTF-8", "/home/\xFD\xF2\xEE/ru", "/home/\\xFD\\xF2\\xEE/ru"},
         DisplayCase {"Cp1251BytesAsCp1251", "CP1251", "/home/\xFD\xF2\xEE/ru", "/home/это/ru"},
-        DisplayCase {"ByteCp1251LeavesUnassigned", "CP1251", "a\x98"
-                                                             "b",
+        DisplayCase {"ByteCp1251LeavesUnassigned", "CP1251",
+            "a\x98"
+            "b",
             "a\\x98b"},
         DisplayCase {"Utf8CutAtTheEnd", "UTF-8", "a\xD1", "a\\xD1"},
         DisplayCase {"Utf8CutBeforeAnother", "UTF-8", "\xE2\x82\xD1\x8D", "\\xE2\\x82э"},

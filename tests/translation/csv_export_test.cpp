@@ -340,8 +340,8 @@ TEST_P(SpecialTarget, IsNeverReplaced)
 }
 
 INSTANTIATE_TEST_SUITE_P(Export, SpecialTarget,
-    ::testing::Values(NodeCase {"fifo", [] { return mkfifo("node.csv", 0600) == 0; },
-                          "/node.csv\". Not a regular file"},
+    ::testing::Values(
+        NodeCase {"fifo", [] { return mkfifo("node.csv", 0600) == 0; }, "/node.csv\". Not a regular file"},
         NodeCase {"char_device", [] { return mknod("node.csv", S_IFCHR | 0600, makedev(1, 3)) == 0; },
             "/node.csv\". Not a regular file"},
         // A device of the test's own (a null device), never one of the system's.
