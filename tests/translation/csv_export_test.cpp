@@ -178,6 +178,7 @@ TEST_F(ExportFolder, FileThatCannotBeCreated)
 class FullDisk : public ExportFolder, public ::testing::WithParamInterface<int> {
 protected:
     static constexpr int Unchanged = 0;
+    static constexpr int NoFolder = 1;
     static constexpr int SaveSucceeded = 2;
     static constexpr int OtherMessage = 3;
     static constexpr int EarlierFileChanged = 4;
@@ -187,7 +188,7 @@ protected:
                                                                    "Earlier translations\r\n");
 
     // What the save did, as an exit status from the child.
-    static int SaveAndCheck(int size)
+    static int saveAndCheck(int size)
     {
         const std::string thrown
             = FailureOf([size] { SaveCsv(QStringLiteral("out"), QString(size, u'x'), "ISO-8859-1"); });
@@ -205,23 +206,23 @@ protected:
 
     // A tmpfs of 64 KiB on `folder`, in a mount namespace of the calling
     // process alone.
-    static bool MountSmallFileSystem(const char *folder)
+    static bool mountSmallFileSystem(const char *folder)
     {
         const uid_t uid = getuid();
         const gid_t gid = getgid();
         if (unshare(CLONE_NEWNS) != 0) {
             if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
                 return false;
-            WriteProcFile("/proc/self/setgroups", "deny");
-            WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
-            WriteProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+            writeProcFile("/proc/self/setgroups", "deny");
+            writeProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+            writeProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
         }
         // Private, so that the mount never reaches the rest of the machine.
         return mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
             && mount("tmpfs", folder, "tmpfs", 0, "size=64k") == 0;
     }
 
-    static void WriteProcFile(const char *name, const std::string &line)
+    static void writeProcFile(const char *name, const std::string &line)
     {
         const int fd = open(name, O_WRONLY | O_CLOEXEC);
         if (fd >= 0) {
@@ -231,7 +232,7 @@ protected:
     }
 
     // Writes "filler" until the file system refuses.
-    static void FillUp()
+    static void fillUp()
     {
         QFile filler(QStringLiteral("filler"));
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -252,22 +253,22 @@ TEST_P(FullDisk, ReportsTheWriteErrorAndKeepsTheEarlierFile)
     ASSERT_NE(child, -1);
     if (child == 0) {
         close(pipeEnds[0]);
-        const bool mounted = MountSmallFileSystem("small");
+        const bool mounted = mountSmallFileSystem("small");
         const char way = mounted ? 'm' : 'l';
         [[maybe_unused]] const ssize_t ignored = write(pipeEnds[1], &way, 1);
         if (chdir("small") != 0)
-            _exit(1);
+            _exit(NoFolder);
         put(QStringLiteral("out.csv"), EarlierText);
         signal(SIGXFSZ, SIG_IGN);
         if (mounted) {
-            FillUp();
+            fillUp();
         } else {
             const auto limit = static_cast<rlim_t>(size / 2);
             const rlimit below {limit, limit};
             setrlimit(RLIMIT_FSIZE, &below);
             put(QStringLiteral("filler"), {});
         }
-        _exit(SaveAndCheck(size));
+        _exit(saveAndCheck(size));
     }
     close(pipeEnds[1]);
     char way = '?';
@@ -278,7 +279,8 @@ TEST_P(FullDisk, ReportsTheWriteErrorAndKeepsTheEarlierFile)
     RecordProperty("file_system", way == 'm' ? "full 64 KiB tmpfs" : "file-size limit");
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), Unchanged)
-        << (way == 'm' ? "on a full tmpfs" : "under a file-size limit") << "; 2: the save succeeded, "
+        << (way == 'm' ? "on a full tmpfs" : "under a file-size limit")
+        << "; 1: no folder to save in, 2: the save succeeded, "
         << "3: it failed with another message, 4: the earlier file changed, 5: other files were left";
 }
 
@@ -303,7 +305,7 @@ void PrintTo(const NodeCase &c, std::ostream *out)
 class SpecialTarget : public ExportFolder, public ::testing::WithParamInterface<NodeCase> {
 protected:
     // What the node is, as lstat and stat see it.
-    static std::string NodeKind(const char *name)
+    static std::string nodeKind(const char *name)
     {
         struct stat link { };
         struct stat node { };
@@ -328,14 +330,14 @@ TEST_P(SpecialTarget, IsNeverReplaced)
     const NodeCase &c = GetParam();
     if (!c.make())
         GTEST_SKIP() << "cannot make this node here";
-    const std::string before = NodeKind("node.csv");
+    const std::string before = nodeKind("node.csv");
     const QStringList entriesBefore = entries();
 
     const std::string thrown
         = FailureOf([] { SaveCsv(QStringLiteral("node"), QStringLiteral("x\n"), "ISO-8859-1"); });
 
     EXPECT_EQ(thrown, "Cannot create file \"" + folder().toStdString() + c.failure);
-    EXPECT_EQ(NodeKind("node.csv"), before);
+    EXPECT_EQ(nodeKind("node.csv"), before);
     EXPECT_EQ(entries(), entriesBefore);
 }
 
