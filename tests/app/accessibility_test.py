@@ -122,7 +122,9 @@ def find_window(program):
     deadline = time.monotonic() + START_SECONDS
     while time.monotonic() < deadline:
         if program.poll() is not None:
-            raise RuntimeError(f"the program ended with status {program.returncode} before its window was found")
+            raise RuntimeError(
+                f"the program ended with status {program.returncode} before its window was found"
+            )
         for application in pyatspi.Registry.getDesktop(0):
             if application is None or application.get_process_id() != program.pid:
                 continue
@@ -147,7 +149,9 @@ def list_names(controls, ru_folder):
     names = []
     for number in range(1, 7):
         phrase = first_phrase(os.path.join(ru_folder, f"{number}.txt"))
-        holders = [c for c in controls if c.getRole() == pyatspi.ROLE_TEXT and text_of(c).split("\n")[0] == phrase]
+        holders = [
+            c for c in controls if c.getRole() == pyatspi.ROLE_TEXT and text_of(c).split("\n")[0] == phrase
+        ]
         if len(holders) != 1:
             raise RuntimeError(f"list {number} ({phrase!r}) is in {len(holders)} text boxes, not one")
         names.append(spoken_name(holders[0]))
@@ -164,7 +168,9 @@ def check_window(window, layout_path, ru_folder):
 
     failures = []
     if len(controls) != len(tab_order):
-        failures.append(f"{len(tab_order)} stops in the layout's tab order, {len(controls)} focusable controls")
+        failures.append(
+            f"{len(tab_order)} stops in the layout's tab order, {len(controls)} focusable controls"
+        )
 
     failures += [f"no name: {describe(c)}" for c in controls if not spoken_name(c)]
 
@@ -184,7 +190,8 @@ def check_window(window, layout_path, ru_folder):
             failures.append(f"{control.object_name}: no focusable control named {control.spoken_name!r}")
         elif found.description != control.description:
             failures.append(
-                f"{control.object_name}: description {found.description!r}, the layout says {control.description!r}"
+                f"{control.object_name}: description {found.description!r},"
+                f" the layout says {control.description!r}"
             )
     return failures
 
@@ -198,6 +205,8 @@ def run(program_path, ru_folder, layout_path):
         program = subprocess.Popen([os.path.abspath(program_path)], cwd=folder, env=environment)
         try:
             failures = check_window(find_window(program), layout_path, os.path.join(folder, "ru"))
+            if program.poll() is not None:
+                failures.append(f"the program ended with status {program.returncode} while being read")
         finally:
             program.terminate()
             try:
