@@ -4,6 +4,7 @@
 #include "app_test_support.h"
 #include "tform1.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -12,10 +13,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using vardelle::TForm1;
@@ -61,6 +64,9 @@ const Control Layout[] = {
     {"CheckName", "QCheckBox", {8, 35, 15, 17}, "", true, Check::Checked},
 };
 
+// Lists 1 to 6.
+const QStringList ListEditors {"Memo1", "Memo2", "Memo3", "Memo4", "Memo5", "Memo7"};
+
 QString TextOf(const QWidget &widget)
 {
     if (const auto *combo = qobject_cast<const QComboBox *>(&widget))
@@ -83,6 +89,22 @@ QString ControlName(const QWidget *widget, const QWidget &window)
             if (widget->objectName() == QLatin1String(control.name))
                 return widget->objectName();
         }
+    }
+    return {};
+}
+
+// The name a screen reader announces for a control: its own, unless that is
+// only the value it holds (as a combo box reports it on Linux), else that of
+// the label that names it.
+QString AccessibleName(QWidget &widget)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&widget);
+    const QString name = accessible->text(QAccessible::Name);
+    if (!name.isEmpty() && name != accessible->text(QAccessible::Value))
+        return name;
+    for (const auto &[label, relation] : accessible->relations(QAccessible::Label)) {
+        if (!label->text(QAccessible::Name).isEmpty())
+            return label->text(QAccessible::Name);
     }
     return {};
 }
@@ -236,23 +258,89 @@ private slots:
         QCOMPARE(m_form->findChild<QPushButton *>(QStringLiteral("Button1"))->font().pixelSize(), 11);
     }
 
-    // Tab visits the enabled controls in table order, also out of multi-line
-    // edits, and comes back round to the first.
+    // What any assistive technology is told: every control has a name of its
+    // own (a caption counts where it says enough; the text a box holds does
+    // not), and the six lists have six different names.
+    void accessibleNames()
+    {
+        QStringList unnamed;
+        QSet<QString> listNames;
+        for (const Control &control : Layout) {
+            auto *widget = m_form->findChild<QWidget *>(QLatin1String(control.name));
+            const QString name = AccessibleName(*widget);
+            if (name.isEmpty())
+                unnamed << QLatin1String(control.name);
+            if (ListEditors.contains(QLatin1String(control.name)))
+                listNames << name;
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", ")));
+        QCOMPARE(listNames.size(), ListEditors.size());
+    }
+
+    // The window shows its designed controls and nothing else: the label
+    // that names the kind selector is for screen readers only.
+    void nothingShownBeyondTheLayout()
+    {
+        QStringList extra;
+        for (const QWidget *child : m_form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            const bool designed = std::any_of(std::begin(Layout), std::end(Layout),
+                [&](const Control &control) { return child->objectName() == QLatin1String(control.name); });
+            if (!designed && child->isVisibleTo(m_form.get()))
+                extra << child->objectName();
+        }
+        QVERIFY2(extra.isEmpty(), qPrintable(extra.join(u", ")));
+    }
+
+    // Sighted newcomers get the same words as a screen reader: the name, then
+    // the description.
+    void toolTips_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const QString &name : ListEditors + QStringList {"CheckName", "uname", "num"})
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void toolTips()
+    {
+        QFETCH(QString, name);
+        const auto *widget = m_form->findChild<QWidget *>(name);
+        QVERIFY(!widget->accessibleName().isEmpty());
+        QVERIFY(!widget->accessibleDescription().isEmpty());
+        QCOMPARE(widget->toolTip(), widget->accessibleName() + u'\n' + widget->accessibleDescription());
+    }
+
+    void tabOrder_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("forwards");
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier) << true;
+        // What X reports for Shift+Tab.
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << false;
+    }
+    // Tab visits the enabled controls in table order and Shift+Tab in the
+    // reverse order, also out of multi-line edits, and both come back round
+    // to the first.
     void tabOrder()
     {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, forwards);
         m_form->show();
         QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
         auto *combo = m_form->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
         combo->setFocus();
         QCOMPARE(ControlName(QApplication::focusWidget(), *m_form), QStringLiteral("ComboBox1"));
 
-        // The disabled controls and the empty browser pane take no focus.
-        const QStringList expected {"ComboBox1", "Memo1", "Memo2", "Memo3", "Memo4", "Memo5", "Button1",
-            "Memo6", "info", "Button2", "Memo7", "translate", "fname", "Memo8", "CheckName", "ComboBox1"};
+        // The disabled controls take no focus; the browser pane keeps its
+        // stop before any page is loaded.
+        QStringList expected {"ComboBox1", "Memo1", "Memo2", "Memo3", "Memo4", "Memo5", "Button1", "Memo6",
+            "info", "Button2", "Memo7", "wb1", "translate", "fname", "Memo8", "CheckName", "ComboBox1"};
+        if (!forwards)
+            std::reverse(expected.begin(), expected.end());
 
         QStringList visited {ControlName(QApplication::focusWidget(), *m_form)};
         for (int i = 1; i < expected.size(); ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
             visited << ControlName(QApplication::focusWidget(), *m_form);
         }
         QCOMPARE(visited, expected);
