@@ -5,7 +5,9 @@
 
 namespace vardelle {
 
-EditorListTexts::EditorListTexts(const std::array<QPlainTextEdit *, 6> &editors) : m_editors(editors) { }
+EditorListTexts::EditorListTexts(const std::array<QPlainTextEdit *, PhraseListCount> &editors)
+    : m_editors(editors)
+{ }
 
 void EditorListTexts::setListText(int number, const std::u16string &text)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "phrase_loader.h"
+#include "review_composer.h"
 
 #include <array>
 
@@ -8,16 +9,16 @@ class QPlainTextEdit;
 
 namespace vardelle {
 
-// The six list editors as the places that LoadPhraseLists fills: list 1 to 5
+// The six list editors as the places that LoadPhraseFiles fills: list 1 to 5
 // in Memo1 to Memo5, list 6 in Memo7.
 class EditorListTexts final : public PhraseListEditors {
 public:
-    explicit EditorListTexts(const std::array<QPlainTextEdit *, 6> &editors);
+    explicit EditorListTexts(const std::array<QPlainTextEdit *, PhraseListCount> &editors);
 
     void setListText(int number, const std::u16string &text) override;
 
 private:
-    std::array<QPlainTextEdit *, 6> m_editors {};
+    std::array<QPlainTextEdit *, PhraseListCount> m_editors {};
 };
 
 } // namespace vardelle

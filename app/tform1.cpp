@@ -95,7 +95,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::TFo
     m_ui->setupUi(this);
     SetupLooks();
     new ComboCompletion(*m_ui->ComboBox1);
-    for (const QPlainTextEdit *editor : ListEditors())
+    for (const QPlainTextEdit *editor : listEditors())
         m_lists.emplace_back(*editor);
     for (std::size_t i = 0; i < m_lists.size(); ++i)
         m_listPointers.at(i) = &m_lists[i];
@@ -190,12 +190,12 @@ void TForm1::Button2Click()
 
 void TForm1::LoadPhraseLists()
 {
-    EditorListTexts editors(ListEditors());
-    vardelle::LoadPhraseLists(editors);
+    EditorListTexts editors(listEditors());
+    LoadPhraseFiles(editors);
 }
 
 // Lists 1 to 6; list 6 lives in Memo7, since Memo6 is the review box.
-std::array<QPlainTextEdit *, PhraseListCount> TForm1::ListEditors() const
+std::array<QPlainTextEdit *, PhraseListCount> TForm1::listEditors() const
 {
     return {m_ui->Memo1, m_ui->Memo2, m_ui->Memo3, m_ui->Memo4, m_ui->Memo5, m_ui->Memo7};
 }

@@ -48,13 +48,13 @@ public:
     void Timer2Timer();
 
     void LoadPhraseLists();
+    std::array<QPlainTextEdit *, PhraseListCount> listEditors() const;
     // One review from the list editors' current text and the controls' state.
     std::u16string ComposeReview() const;
 
 private:
     void SetupLooks();
     void SetupConnections();
-    std::array<QPlainTextEdit *, PhraseListCount> ListEditors() const;
     ReviewOptions CurrentOptions() const;
     void SetupTranslation();
     void StartTranslation();

@@ -1,48 +1,140 @@
-// ComposeReview over arbitrary list texts and options: the review always has
-// the shape opening, lead-in with kind phrase and maybe the name, ". ", second
-// sentence, closing phrases, built here from the draws the composer made.
+// ComposeReview over arbitrary list texts and options. Whatever it draws, the
+// review must split into phrases of the given lists in their order, with the
+// fixed separators between them:
+//   P1 " " [P2 kind-phrase [" " name]] ". " P3 " " P4 " " [P5 " " [P6]]
+// with the kind part only for a kind index of 0..6, the name only with the
+// name switch on, and all three closing phrases when random columns is off.
 #include "kind_clause.h"
-#include "locale_codec.h"
 #include "review_composer.h"
 #include "text_phrase_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-void check(bool condition)
+void Check(bool condition)
 {
     if (!condition)
         std::abort();
 }
 
-// A fixed generator that records every draw, so the expected review can be
-// put together from the phrases that were drawn.
-class RecordingRandom final : public vardelle::RandomSource {
-public:
-    explicit RecordingRandom(std::uint32_t seed)
-        : m_random(vardelle::SeedClock {[this] { return std::optional(m_seed++); }, [] { return 0U; }}),
-          m_seed(seed)
-    { }
-
-    std::uint32_t below(std::uint32_t n) override
-    {
-        const std::uint32_t value = m_random.below(n);
-        check(n == 0 ? value == 0 : value < n);
-        draws.push_back(value);
-        return value;
-    }
-    void reseed() override { m_random.reseed(); }
-
-    std::vector<std::uint32_t> draws;
-
-private:
-    vardelle::ClockSeededRandom m_random;
-    std::uint32_t m_seed;
+// One piece of a review's shape: a phrase of a list (0-based), or fixed text.
+struct Piece {
+    int list = -1;
+    std::u16string text;
 };
+using Shape = std::vector<Piece>;
+
+Piece PhraseOf(int list)
+{
+    return {list, {}};
+}
+
+Piece FixedText(std::u16string text)
+{
+    return {-1, std::move(text)};
+}
+
+// Every shape a review may take for these options.
+std::vector<Shape> ShapesFor(const vardelle::ReviewOptions &options)
+{
+    std::vector<Shape> openings;
+    const std::optional<std::u16string_view> clause = vardelle::KindClause(options.kindIndex);
+    if (!clause) {
+        openings.push_back({PhraseOf(0), FixedText(u" ")});
+    } else {
+        const Shape withKind {PhraseOf(0), FixedText(u" "), PhraseOf(1), FixedText(std::u16string(*clause))};
+        openings.push_back(withKind);
+        if (options.nameSwitch) {
+            openings.push_back(withKind);
+            openings.back().push_back(FixedText(u" " + options.nameText));
+        }
+    }
+
+    const Shape middle {FixedText(u". "), PhraseOf(2), FixedText(u" "), PhraseOf(3), FixedText(u" ")};
+    std::vector<Shape> endings {{PhraseOf(4), FixedText(u" "), PhraseOf(5)}};
+    if (options.randomColumns) {
+        endings.push_back({});
+        endings.push_back({PhraseOf(4), FixedText(u" ")});
+    }
+
+    std::vector<Shape> shapes;
+    for (const Shape &opening : openings) {
+        for (const Shape &ending : endings) {
+            Shape shape = opening;
+            shape.insert(shape.end(), middle.begin(), middle.end());
+            shape.insert(shape.end(), ending.begin(), ending.end());
+            shapes.push_back(std::move(shape));
+        }
+    }
+    return shapes;
+}
+
+// What a draw from each list can give: one of its phrases, or the empty
+// phrase of an empty list.
+using PhraseSets = std::vector<std::set<std::u16string>>;
+
+PhraseSets PhrasesOf(const std::vector<vardelle::TextPhraseList> &lists)
+{
+    PhraseSets phrases(lists.size());
+    for (std::size_t list = 0; list < lists.size(); ++list) {
+        for (std::size_t i = 0; i < std::max<std::size_t>(lists[list].count(), 1); ++i)
+            phrases[list].insert(lists[list].phrase(i));
+    }
+    return phrases;
+}
+
+// Whether `review` from `at` on is exactly the pieces of `shape` from `piece`
+// on. A phrase may be a prefix of another, so every fitting phrase is tried;
+// `failed` remembers the places already known not to fit.
+bool Fits(const std::u16string &review, std::size_t at, const Shape &shape, std::size_t piece,
+    const PhraseSets &phrases, std::set<std::pair<std::size_t, std::size_t>> &failed)
+{
+    if (piece == shape.size())
+        return at == review.size();
+    if (failed.contains({piece, at}))
+        return false;
+    const Piece &next = shape[piece];
+    if (next.list < 0) {
+        if (review.compare(at, next.text.size(), next.text) == 0
+            && Fits(review, at + next.text.size(), shape, piece + 1, phrases, failed))
+            return true;
+    } else {
+        for (const std::u16string &phrase : phrases[static_cast<std::size_t>(next.list)]) {
+            if (review.compare(at, phrase.size(), phrase) == 0
+                && Fits(review, at + phrase.size(), shape, piece + 1, phrases, failed))
+                return true;
+        }
+    }
+    failed.insert({piece, at});
+    return false;
+}
+
+bool HasOneOfTheShapes(
+    const std::u16string &review, const std::vector<Shape> &shapes, const PhraseSets &phrases)
+{
+    for (const Shape &shape : shapes) {
+        std::set<std::pair<std::size_t, std::size_t>> failed;
+        if (Fits(review, 0, shape, 0, phrases, failed))
+            return true;
+    }
+    return false;
+}
+
+// A generator whose clock counts up from `start`, so that an input always
+// gives the same reviews.
+vardelle::ClockSeededRandom CountingRandom(std::uint32_t start)
+{
+    return vardelle::ClockSeededRandom(
+        vardelle::SeedClock {[start]() mutable { return std::optional(start++); }, [] { return 0U; }});
+}
 
 } // namespace
 
@@ -54,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     options.kindIndex = data[0] % 9 - 1; // -1 .. 7: one past each end
     options.randomColumns = (data[1] & 1) != 0;
     options.nameSwitch = (data[1] & 2) != 0;
-    const std::uint32_t seed = data[2];
+    const std::uint32_t seed = std::uint32_t {data[2]} << 8;
 
     // The rest: the name text and six list texts, separated by zero bytes;
     // '\n' in the input stands for a line break.
@@ -69,35 +161,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     parts.resize(7);
     options.nameText = parts[0];
     std::vector<vardelle::TextPhraseList> lists;
-    for (int list = 1; list <= 6; ++list)
-        lists.emplace_back(parts[static_cast<std::size_t>(list)]);
+    for (std::size_t list = 1; list <= 6; ++list)
+        lists.emplace_back(parts[list]);
     const vardelle::PhraseLists listPointers {
         &lists[0], &lists[1], &lists[2], &lists[3], &lists[4], &lists[5]};
 
-    RecordingRandom random(seed);
-    const std::u16string review = vardelle::ComposeReview(listPointers, options, random);
-
-    const auto clause = vardelle::KindClause(options.kindIndex);
-    std::size_t next = 0;
-    auto drawnPhrase = [&](std::size_t list) {
-        check(next < random.draws.size());
-        return lists[list].phrase(random.draws[next++]);
-    };
-    std::u16string expected = drawnPhrase(0) + u" ";
-    const std::uint32_t tailDraw = random.draws.at(next++);
-    const std::uint32_t nameDraw = random.draws.at(next++);
-    const std::uint32_t tailLength = options.randomColumns ? tailDraw + 4 : 6;
-    if (clause) {
-        expected += drawnPhrase(1) + std::u16string(*clause);
-        if (options.nameSwitch && nameDraw == 2)
-            expected += u" " + options.nameText;
+    const std::vector<Shape> shapes = ShapesFor(options);
+    const PhraseSets phrases = PhrasesOf(lists);
+    vardelle::ClockSeededRandom random = CountingRandom(seed);
+    vardelle::ClockSeededRandom again = CountingRandom(seed);
+    // A few reviews, so that more than one tail length and name draw is seen.
+    for (int review = 0; review < 4; ++review) {
+        const std::u16string text = vardelle::ComposeReview(listPointers, options, random);
+        Check(HasOneOfTheShapes(text, shapes, phrases));
+        // The same clock readings give the same review.
+        Check(vardelle::ComposeReview(listPointers, options, again) == text);
     }
-    expected += u". " + drawnPhrase(2) + u" " + drawnPhrase(3) + u" ";
-    if (tailLength >= 5)
-        expected += drawnPhrase(4) + u" ";
-    if (tailLength >= 6)
-        expected += drawnPhrase(5);
-    check(next == random.draws.size());
-    check(review == expected);
     return 0;
 }

@@ -11,13 +11,13 @@
 
 namespace {
 
-void check(bool condition)
+void Check(bool condition)
 {
     if (!condition)
         std::abort();
 }
 
-int digitValue(char16_t c, int base)
+int DigitValue(char16_t c, int base)
 {
     int value = 99;
     if (c >= u'0' && c <= u'9')
@@ -29,7 +29,7 @@ int digitValue(char16_t c, int base)
     return value < base ? value : -1;
 }
 
-std::optional<std::int32_t> reference(std::u16string text)
+std::optional<std::int32_t> Reference(std::u16string text)
 {
     std::size_t at = 0;
     while (at < text.size() && text[at] == u' ')
@@ -49,7 +49,7 @@ std::optional<std::int32_t> reference(std::u16string text)
         return std::nullopt;
     __int128 magnitude = 0;
     for (; at < text.size(); ++at) {
-        const int digit = digitValue(text[at], base);
+        const int digit = DigitValue(text[at], base);
         if (digit < 0)
             return std::nullopt;
         magnitude = magnitude * base + digit;
@@ -70,18 +70,18 @@ std::optional<std::int32_t> reference(std::u16string text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static constexpr std::u16string_view Alphabet = u" \t+-$xX0123456789aAfFgZ7\u0661\uFF10";
+    static constexpr std::u16string_view alphabet = u" \t+-$xX0123456789aAfFgZ7\u0661\uFF10";
     std::u16string text;
     for (std::size_t i = 0; i < size; ++i)
-        text += Alphabet[data[i] % Alphabet.size()];
+        text += alphabet[data[i] % alphabet.size()];
 
-    const std::optional<std::int32_t> expected = reference(text);
+    const std::optional<std::int32_t> expected = Reference(text);
     try {
         const std::int32_t value = vardelle::IntegerFromText(text);
-        check(expected && *expected == value);
+        Check(expected && *expected == value);
     } catch (const vardelle::Failure &failure) {
-        check(!expected);
-        check(std::string(failure.what()).ends_with("' is not a valid integer value"));
+        Check(!expected);
+        Check(std::string(failure.what()).ends_with("' is not a valid integer value"));
     }
     return 0;
 }

@@ -11,13 +11,13 @@
 
 namespace {
 
-void check(bool condition)
+void Check(bool condition)
 {
     if (!condition)
         std::abort();
 }
 
-std::vector<std::u16string> referencePhrases(const std::u16string &text)
+std::vector<std::u16string> ReferencePhrases(const std::u16string &text)
 {
     std::vector<std::u16string> lines(1);
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -46,16 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == u'\r')
-            check(i + 1 < text.size() && text[i + 1] == u'\n');
+            Check(i + 1 < text.size() && text[i + 1] == u'\n');
         if (text[i] == u'\n')
-            check(i > 0 && text[i - 1] == u'\r');
+            Check(i > 0 && text[i - 1] == u'\r');
     }
 
     const vardelle::TextPhraseList list(text);
-    const std::vector<std::u16string> expected = referencePhrases(text);
-    check(list.count() == expected.size());
+    const std::vector<std::u16string> expected = ReferencePhrases(text);
+    Check(list.count() == expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
-        check(list.phrase(i) == expected[i].substr(0, vardelle::PhraseList::MaxPhraseLength));
-    check(list.phrase(expected.size()).empty());
+        Check(list.phrase(i) == expected[i].substr(0, vardelle::PhraseList::MaxPhraseLength));
+    Check(list.phrase(expected.size()).empty());
     return 0;
 }

@@ -11,10 +11,10 @@ namespace vardelle {
 void AdviseHugePages(void *data, std::size_t bytes)
 {
 #if defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t HugePage = std::uintptr_t {2} << 20;
+    constexpr std::uintptr_t hugePage = std::uintptr_t {2} << 20;
     const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (start + HugePage - 1) & ~(HugePage - 1);
-    const std::uintptr_t last = (start + bytes) & ~(HugePage - 1);
+    const std::uintptr_t first = (start + hugePage - 1) & ~(hugePage - 1);
+    const std::uintptr_t last = (start + bytes) & ~(hugePage - 1);
     if (last > first)
         ::madvise(static_cast<char *>(data) + (first - start), last - first, MADV_HUGEPAGE);
 #else

@@ -19,10 +19,6 @@ public:
     // the last phrase is an empty phrase, so an empty list still yields one.
     virtual void appendPhrase(std::size_t index, std::u16string &out) const = 0;
 
-    // A hint that phrase `index` is read soon: a list in memory starts fetching
-    // it, so that the phrases of one review arrive together, not one by one.
-    virtual void prefetch(std::size_t index) const { (void)index; }
-
     std::u16string phrase(std::size_t index) const
     {
         std::u16string text;

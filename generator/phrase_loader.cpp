@@ -10,7 +10,7 @@ std::filesystem::path PhraseFilePath(int number, const std::filesystem::path &fo
     return folder / "ru" / (std::to_string(number) + ".txt");
 }
 
-void LoadPhraseLists(PhraseListEditors &editors)
+void LoadPhraseFiles(PhraseListEditors &editors)
 {
     for (int number = 1; number <= PhraseListCount; ++number)
         editors.setListText(number, ReadPhraseFile(PhraseFilePath(number)));

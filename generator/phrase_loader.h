@@ -10,7 +10,7 @@ class PhraseListEditors {
 public:
     virtual ~PhraseListEditors() = default;
     // Replaces the whole text of list `number` (1..6). Lines end with CR LF.
-    // Throws Failure("Text exceeds memo capacity") if the editor refuses it.
+    // A Failure thrown here stops the loading like a file that cannot be read.
     virtual void setListText(int number, const std::u16string &text) = 0;
 };
 
@@ -20,6 +20,6 @@ std::filesystem::path PhraseFilePath(int number, const std::filesystem::path &fo
 // Loads ru/1.txt … ru/6.txt (relative to the current folder) into lists 1 to
 // 6 in order. The first failure stops it: earlier lists stay loaded, the
 // failing one and later ones keep what they held.
-void LoadPhraseLists(PhraseListEditors &editors);
+void LoadPhraseFiles(PhraseListEditors &editors);
 
 } // namespace vardelle

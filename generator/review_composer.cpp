@@ -3,84 +3,72 @@
 #include "kind_clause.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace vardelle {
 
 namespace {
 
-// Which phrase of each list a review uses, and whether it uses it at all.
-struct Draws {
-    std::array<std::uint32_t, PhraseListCount> phrase {};
-    std::array<bool, PhraseListCount> used {};
-    bool withName = false;
-};
+// The review closes with the phrases of list 4 up to a drawn last list: 4, 5
+// or 6, one chance in three each.
+constexpr std::size_t FirstClosingList = 4;
+constexpr std::uint32_t ClosingListChoices = 3;
+// With random columns off the draw is replaced by a list number past 6, so
+// that lists 4, 5 and 6 all close the review.
+constexpr std::size_t EveryClosingList = 10;
 
-void drawPhrase(const PhraseLists &lists, std::size_t list, RandomSource &random, Draws &draws)
+// The name goes in when a draw of one in three comes out as this value.
+constexpr std::uint32_t NameChances = 3;
+constexpr std::uint32_t NameDrawn = 2;
+
+// Draws a phrase of `list` and appends it; an empty list gives an empty phrase.
+void AppendDrawnPhrase(const PhraseList &list, RandomSource &random, std::u16string &review)
 {
-    const std::size_t count
-        = std::min<std::size_t>(lists[list]->count(), std::numeric_limits<std::uint32_t>::max());
-    draws.phrase[list] = random.below(static_cast<std::uint32_t>(count));
-    draws.used[list] = true;
-}
-
-// All draws, in their fixed order, before any phrase is read.
-Draws drawReview(const PhraseLists &lists, const ReviewOptions &options, RandomSource &random)
-{
-    Draws draws;
-    random.reseed();
-    drawPhrase(lists, 0, random, draws);
-    // Both draws happen whatever the switches say, so the draw order is fixed.
-    std::uint32_t tailLength = random.below(3) + 4;
-    const std::uint32_t nameChance = random.below(3);
-    if (!options.randomColumns)
-        tailLength = 10;
-    draws.withName = options.nameSwitch && nameChance == 2;
-
-    random.reseed();
-    if (KindClause(options.kindIndex))
-        drawPhrase(lists, 1, random, draws);
-
-    random.reseed();
-    drawPhrase(lists, 2, random, draws);
-    for (std::size_t list = 3; list < PhraseListCount; ++list) {
-        if (tailLength > list)
-            drawPhrase(lists, list, random, draws);
-    }
-    return draws;
+    const std::size_t count = std::min<std::size_t>(list.count(), std::numeric_limits<std::uint32_t>::max());
+    list.appendPhrase(random.below(static_cast<std::uint32_t>(count)), review);
 }
 
 } // namespace
 
+// Each part starts with a re-seed from the clock, as reviews have always been
+// made: the reviews of a batch differ only because the clock moves on between
+// them, and re-seeds that read the same clock values give the same review.
 std::u16string ComposeReview(const PhraseLists &lists, const ReviewOptions &options, RandomSource &random)
 {
-    const Draws draws = drawReview(lists, options, random);
-    // Long lists live far apart in memory: ask for every phrase first, so the
-    // reads below wait for memory once rather than once a phrase.
-    for (std::size_t list = 0; list < PhraseListCount; ++list) {
-        if (draws.used[list])
-            lists[list]->prefetch(draws.phrase[list]);
-    }
-
     std::u16string review;
     review.reserve(512);
-    lists[0]->appendPhrase(draws.phrase[0], review);
+
+    random.reseed();
+    AppendDrawnPhrase(*lists[0], random, review);
     review += u' ';
+    // Both draws happen whatever the switches say, so the draws keep one order.
+    std::size_t lastClosingList = FirstClosingList + random.below(ClosingListChoices);
+    const bool nameDrawn = random.below(NameChances) == NameDrawn;
+    if (!options.randomColumns)
+        lastClosingList = EveryClosingList;
+
+    random.reseed();
+    // Without a kind there is no lead-in phrase to draw, and so no name.
     if (const auto clause = KindClause(options.kindIndex)) {
-        lists[1]->appendPhrase(draws.phrase[1], review);
+        AppendDrawnPhrase(*lists[1], random, review);
         review += *clause;
-        if (draws.withName) {
+        if (options.nameSwitch && nameDrawn) {
             review += u' ';
             review += options.nameText;
         }
     }
+
+    random.reseed();
     review += u". ";
-    lists[2]->appendPhrase(draws.phrase[2], review);
+    AppendDrawnPhrase(*lists[2], random, review);
     review += u' ';
-    // The closing phrases: each but the last is followed by a space.
-    for (std::size_t list = 3; list < PhraseListCount && draws.used[list]; ++list) {
-        lists[list]->appendPhrase(draws.phrase[list], review);
-        if (list + 1 < PhraseListCount)
+    // A space follows every closing phrase but that of list 6, so a review
+    // that stops at list 4 or 5 ends with a space.
+    const std::size_t lastList = std::min<std::size_t>(lastClosingList, PhraseListCount);
+    for (std::size_t number = FirstClosingList; number <= lastList; ++number) {
+        AppendDrawnPhrase(*lists[number - 1], random, review);
+        if (number < PhraseListCount)
             review += u' ';
     }
     return review;

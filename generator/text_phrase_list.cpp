@@ -24,12 +24,6 @@ std::size_t TextPhraseList::count() const
     return m_lineStarts.size();
 }
 
-void TextPhraseList::prefetch(std::size_t index) const
-{
-    if (index < m_lineStarts.size())
-        __builtin_prefetch(m_text.data() + m_lineStarts[index]);
-}
-
 void TextPhraseList::appendPhrase(std::size_t index, std::u16string &out) const
 {
     if (index >= m_lineStarts.size())

@@ -7,8 +7,10 @@
 
 namespace vardelle {
 
-// The phrases of a text whose lines end with CR LF. The text is indexed once,
-// so count() and phrases cost the same however long the list is.
+// The phrases of a text in memory whose lines end with CR LF: the plain C++
+// list that tests, fuzzers and benchmarks compose from (the window reads its
+// editors instead). The text is indexed once, so count() and phrases cost the
+// same however long the list is.
 class TextPhraseList final : public PhraseList {
 public:
     TextPhraseList() = default;
@@ -16,9 +18,6 @@ public:
 
     std::size_t count() const override;
     void appendPhrase(std::size_t index, std::u16string &out) const override;
-    void prefetch(std::size_t index) const override;
-
-    const std::u16string &text() const { return m_text; }
 
 private:
     std::u16string m_text;

@@ -20,25 +20,19 @@ namespace {
 
 vardelle::TForm1 *Form = nullptr;
 
-const char *const ListEditors[] = {"Memo1", "Memo2", "Memo3", "Memo4", "Memo5", "Memo7"};
-
-QPlainTextEdit *Editor(const char *name)
-{
-    return Form->findChild<QPlainTextEdit *>(QLatin1String(name));
-}
-
 // Lists of `lines` phrases of about the length of the real ones.
 void FillLists(int lines)
 {
     static int filled = -1;
     if (filled == lines)
         return;
-    for (int list = 0; list < 6; ++list) {
+    const auto editors = Form->listEditors();
+    for (std::size_t list = 0; list < editors.size(); ++list) {
         QString text;
         text.reserve(qsizetype(lines) * 40);
         for (int i = 0; i < lines; ++i)
             text += QStringLiteral("Фраза номер %1 из списка %2, вполне обычная\r\n").arg(i).arg(list + 1);
-        Editor(ListEditors[list])->setPlainText(text);
+        editors[list]->setPlainText(text);
     }
     filled = lines;
 }
@@ -90,7 +84,7 @@ void BM_Batch_IntoBox(benchmark::State &state)
         batch += Form->ComposeReview();
         batch += u"\r\n";
     }
-    QPlainTextEdit *memo6 = Editor("Memo6");
+    auto *memo6 = Form->findChild<QPlainTextEdit *>(QStringLiteral("Memo6"));
     for (auto _ : state) {
         memo6->clear();
         memo6->setPlainText(QString::fromStdU16String(batch));

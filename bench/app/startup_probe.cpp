@@ -25,8 +25,8 @@ int main(int argc, char *argv[])
     form.show();
     const int status = app.exec();
 
-    for (const char *name : {"Memo1", "Memo2", "Memo3", "Memo4", "Memo5", "Memo7"}) {
-        if (form.findChild<QPlainTextEdit *>(QLatin1String(name))->document()->isEmpty())
+    for (const QPlainTextEdit *editor : form.listEditors()) {
+        if (editor->document()->isEmpty())
             return 1;
     }
     return status;

@@ -25,7 +25,7 @@ public:
     SampleLists(const SampleLists &) = delete;
     SampleLists &operator=(const SampleLists &) = delete;
 
-    static const SampleLists &OfSize(std::size_t count)
+    static const SampleLists &ofSize(std::size_t count)
     {
         static std::map<std::size_t, std::unique_ptr<SampleLists>> built;
         auto &lists = built[count];
@@ -47,7 +47,7 @@ const ReviewOptions Options {0, true, true, u"разработка ПО"};
 
 void Compose(benchmark::State &state, RandomSource &random)
 {
-    const PhraseLists &lists = SampleLists::OfSize(static_cast<std::size_t>(state.range(0))).lists();
+    const PhraseLists &lists = SampleLists::ofSize(static_cast<std::size_t>(state.range(0))).lists();
     std::size_t characters = 0;
     for (auto _ : state) {
         std::u16string review = ComposeReview(lists, Options, random);

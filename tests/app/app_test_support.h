@@ -54,6 +54,16 @@ private:
     QTemporaryDir m_folder;
 };
 
+// The child of `form` named `name` (a control or a timer of the layout); a
+// test that asks for one the window does not have stops at once.
+template<typename Child> Child *FindControl(const QObject &form, const char *name)
+{
+    auto *child = form.findChild<Child *>(QLatin1String(name));
+    if (child == nullptr)
+        qFatal("no control %s", name);
+    return child;
+}
+
 // Types `text` into `widget` key by key, as QTest::keyClicks does for Latin-1
 // only: each key carries its character, and a letter's key code is its
 // upper-case form, as a keyboard reports it.

@@ -161,10 +161,7 @@ private slots:
 private:
     template<typename Widget> Widget *control(const char *name) const
     {
-        auto *widget = m_form->findChild<Widget *>(QLatin1String(name));
-        if (widget == nullptr)
-            qFatal("no control %s", name);
-        return widget;
+        return vardelle::test::FindControl<Widget>(*m_form, name);
     }
     QString text(const char *name) const { return control<QPlainTextEdit>(name)->toPlainText(); }
     void click(const char *button) const { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }

@@ -1,12 +1,11 @@
 #include "case_name.h"
+#include "cp1251_locale.h"
 #include "locale_codec.h"
 #include "phrase_file.h"
 #include "scoped_locale.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace vardelle {
@@ -95,40 +94,17 @@ TEST(Utf8ConversionTest, LoneSurrogatesBecomeReplacementCharacters)
     EXPECT_EQ(FromUtf8("\xD0\x9F\xFF"), u"П\uFFFD");
 }
 
-// A Cyrillic 8-bit locale, compiled once into a temporary folder, shows that
-// a file without a mark follows the locale rather than assuming UTF-8.
+// A Cyrillic 8-bit locale shows that a file without a mark follows the
+// locale rather than assuming UTF-8.
 class Cp1251LocaleTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vardelle-locale-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            return;
-        s_folder = pattern;
-        // localedef may warn and still build the locale; whether setlocale
-        // then accepts it is what counts.
-        const std::string command
-            = "localedef -i ru_RU -f CP1251 '" + (s_folder / "ru_RU.CP1251").string() + "' >/dev/null 2>&1";
-        [[maybe_unused]] const int ignored = std::system(command.c_str());
-        ::setenv("LOCPATH", s_folder.c_str(), 1);
-    }
-
-    static void TearDownTestSuite()
-    {
-        ::unsetenv("LOCPATH");
-        std::error_code ignored;
-        if (!s_folder.empty())
-            std::filesystem::remove_all(s_folder, ignored);
-    }
-
     void SetUp() override
     {
         if (!m_locale.ok())
             GTEST_SKIP() << "cannot build the ru_RU.CP1251 locale here (localedef)";
     }
 
-    static inline std::filesystem::path s_folder;
-    test::ScopedLocale m_locale {"ru_RU.CP1251"};
+    test::ScopedCp1251Locale m_locale;
 };
 
 TEST_F(Cp1251LocaleTest, MarklessTextFollowsTheLocale)

@@ -80,7 +80,7 @@ const std::array<std::u16string, 7> GoodLists {
     u"",
 };
 
-class LoadPhraseListsTest : public ::testing::Test {
+class LoadPhraseFilesTest : public ::testing::Test {
 protected:
     void writeGoodFiles() const
     {
@@ -93,29 +93,29 @@ protected:
     FakeEditors m_editors;
 };
 
-TEST_F(LoadPhraseListsTest, LoadsAllSixInOrder)
+TEST_F(LoadPhraseFilesTest, LoadsAllSixInOrder)
 {
     writeGoodFiles();
-    LoadPhraseLists(m_editors);
+    LoadPhraseFiles(m_editors);
     EXPECT_EQ(m_editors.requests(), (std::vector<int> {1, 2, 3, 4, 5, 6}));
     for (int number = 1; number <= 6; ++number)
         EXPECT_EQ(m_editors.text(number), GoodLists[number]) << "list " << number;
 }
 
-TEST_F(LoadPhraseListsTest, ReadsBelowTheCurrentFolderOnly)
+TEST_F(LoadPhraseFilesTest, ReadsBelowTheCurrentFolderOnly)
 {
     // A ru folder beside the program is not found from another current folder.
     for (int number = 1; number <= 6; ++number)
         m_folder.write(std::filesystem::path("program") / PhraseFilePath(number), GoodFiles[number]);
     std::filesystem::create_directory(m_folder.path() / "elsewhere");
     std::filesystem::current_path(m_folder.path() / "elsewhere");
-    EXPECT_EQ(FailureText([&] { LoadPhraseLists(m_editors); }),
+    EXPECT_EQ(FailureText([&] { LoadPhraseFiles(m_editors); }),
         "Cannot open file \"" + (m_folder.path() / "elsewhere/ru/1.txt").string()
             + "\". No such file or directory");
     EXPECT_TRUE(m_editors.requests().empty());
 
     std::filesystem::current_path(m_folder.path() / "program");
-    LoadPhraseLists(m_editors);
+    LoadPhraseFiles(m_editors);
     EXPECT_EQ(m_editors.text(6), GoodLists[6]);
 }
 
@@ -126,7 +126,7 @@ struct LoadFailureCase {
     std::function<std::string(const test::TempCurrentFolder &)> message;
 };
 
-class LoadFailureTest : public LoadPhraseListsTest, public ::testing::WithParamInterface<LoadFailureCase> { };
+class LoadFailureTest : public LoadPhraseFilesTest, public ::testing::WithParamInterface<LoadFailureCase> { };
 
 TEST_P(LoadFailureTest, StopsAtTheFirstFailure)
 {
@@ -134,7 +134,7 @@ TEST_P(LoadFailureTest, StopsAtTheFirstFailure)
     writeGoodFiles();
     failure.spoil(m_folder, m_editors);
 
-    EXPECT_EQ(FailureText([&] { LoadPhraseLists(m_editors); }), failure.message(m_folder));
+    EXPECT_EQ(FailureText([&] { LoadPhraseFiles(m_editors); }), failure.message(m_folder));
     for (int number = 1; number < failure.failingList; ++number)
         EXPECT_EQ(m_editors.text(number), GoodLists[number]) << "list " << number << " should be loaded";
     for (int number = failure.failingList; number <= 6; ++number)

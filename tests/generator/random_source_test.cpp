@@ -5,10 +5,9 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <limits>
-#include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace vardelle {
@@ -19,10 +18,10 @@ constexpr std::uint32_t Max32 = std::numeric_limits<std::uint32_t>::max();
 std::vector<std::uint32_t> Draws(RandomSource &random, int count)
 {
     // Bounds of very different sizes, so that every part of a draw is used.
-    constexpr std::array<std::uint32_t, 5> Bounds {Max32, 1000, 3, (1U << 31) + 1, 7};
+    constexpr std::array<std::uint32_t, 5> bounds {Max32, 1000, 3, (1U << 31) + 1, 7};
     std::vector<std::uint32_t> draws;
     for (int i = 0; i < count; ++i)
-        draws.push_back(random.below(Bounds[static_cast<std::size_t>(i) % Bounds.size()]));
+        draws.push_back(random.below(bounds[static_cast<std::size_t>(i) % bounds.size()]));
     return draws;
 }
 
@@ -96,16 +95,16 @@ TEST(ClockSeededRandomTest, SeedsOneApartGiveUnrelatedFirstDraws)
 {
     // The clock moves on by small steps, so neighbouring seeds must not give
     // neighbouring or equal draws.
-    constexpr std::uint32_t Seeds = 20000;
+    constexpr std::uint32_t seeds = 20000;
     int sameParity = 0;
-    for (std::uint32_t seed = 0; seed < Seeds; ++seed) {
+    for (std::uint32_t seed = 0; seed < seeds; ++seed) {
         const std::uint32_t first = DrawsFromSeed(seed, 1)[0];
         const std::uint32_t next = DrawsFromSeed(seed + 1, 1)[0];
         ASSERT_NE(first, next) << "seeds " << seed << " and " << seed + 1;
         sameParity += (first % 2) == (next % 2) ? 1 : 0;
     }
-    EXPECT_GT(sameParity / double(Seeds), 0.47);
-    EXPECT_LT(sameParity / double(Seeds), 0.53);
+    EXPECT_GT(sameParity / double(seeds), 0.47);
+    EXPECT_LT(sameParity / double(seeds), 0.53);
 }
 
 TEST(ClockSeededRandomTest, ReseedTakesTheNanosecondCounter)
@@ -137,13 +136,13 @@ TEST(ClockSeededRandomTest, BelowThreeIsUniform)
 {
     ClockSeededRandom random;
     random.seed(20240601);
-    constexpr int Count = 300000;
+    constexpr int count = 300000;
     std::array<int, 3> seen {};
-    for (int i = 0; i < Count; ++i)
+    for (int i = 0; i < count; ++i)
         ++seen.at(random.below(3));
     for (const int times : seen) {
-        EXPECT_GT(times / double(Count), 0.325);
-        EXPECT_LT(times / double(Count), 0.342);
+        EXPECT_GT(times / double(count), 0.325);
+        EXPECT_LT(times / double(count), 0.342);
     }
 }
 
@@ -151,51 +150,56 @@ TEST(ClockSeededRandomTest, NoModuloBiasForALargeBound)
 {
     // With a plain remainder of a 32-bit draw, values below 2^30 would come
     // twice as often as the rest for this bound: half the draws, not a third.
-    constexpr std::uint32_t Bound = 3U << 30;
+    constexpr std::uint32_t bound = 3U << 30;
     ClockSeededRandom random;
     random.seed(99);
-    constexpr int Count = 200000;
+    constexpr int count = 200000;
     int low = 0;
-    for (int i = 0; i < Count; ++i)
-        low += random.below(Bound) < (1U << 30) ? 1 : 0;
-    EXPECT_GT(low / double(Count), 0.32);
-    EXPECT_LT(low / double(Count), 0.347);
+    for (int i = 0; i < count; ++i)
+        low += random.below(bound) < (1U << 30) ? 1 : 0;
+    EXPECT_GT(low / double(count), 0.32);
+    EXPECT_LT(low / double(count), 0.347);
 }
 
-// The counter the program seeds from: the low 32 bits of the monotonic
-// nanosecond clock, and the millisecond tick beside it.
-TEST(SeedClockTest, SystemClockReadsNanosecondsAndMilliseconds)
+// The system clock, against the steady clock read around it: both readings
+// move on with time, the tick count in milliseconds and the counter in
+// nanoseconds (its low 32 bits, so differences are taken unsigned).
+TEST(SeedClockTest, SystemClockMovesOnInItsUnits)
 {
-    const auto monotonicNanoseconds = [] {
-        timespec now {};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000U
-            + static_cast<std::uint64_t>(now.tv_nsec));
-    };
-    const auto steadyMilliseconds = [] {
-        return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now().time_since_epoch())
-                                              .count());
-    };
+    using namespace std::chrono;
     const SeedClock clock = SeedClock::system();
+    constexpr milliseconds pause {20};
 
-    const std::uint32_t before = monotonicNanoseconds();
-    const std::optional<std::uint32_t> reading = clock.nanoseconds();
-    const std::uint32_t after = monotonicNanoseconds();
-    ASSERT_TRUE(reading.has_value());
-    // Unsigned differences, so that a wrap of the low 32 bits does no harm.
-    EXPECT_LE(*reading - before, after - before);
+    const auto before = steady_clock::now();
+    const std::uint32_t firstTick = clock.milliseconds();
+    const std::optional<std::uint32_t> firstCount = clock.nanoseconds();
+    std::this_thread::sleep_for(pause);
+    const std::uint32_t laterTick = clock.milliseconds();
+    const std::optional<std::uint32_t> laterCount = clock.nanoseconds();
+    const auto elapsed = steady_clock::now() - before;
 
-    const std::uint32_t beforeTick = steadyMilliseconds();
-    const std::uint32_t tick = clock.milliseconds();
-    const std::uint32_t afterTick = steadyMilliseconds();
-    EXPECT_LE(tick - beforeTick, afterTick - beforeTick);
+    ASSERT_TRUE(firstCount.has_value());
+    ASSERT_TRUE(laterCount.has_value());
+    EXPECT_GE(laterTick - firstTick, std::uint32_t(pause.count()));
+    EXPECT_LE(laterTick - firstTick, duration_cast<milliseconds>(elapsed).count() + 1);
+    if (elapsed >= seconds(4))
+        GTEST_SKIP() << "the 32-bit nanosecond counter may have wrapped during so long a pause";
+    EXPECT_GE(*laterCount - *firstCount, std::uint32_t(duration_cast<nanoseconds>(pause).count()));
+    EXPECT_LE(*laterCount - *firstCount, duration_cast<nanoseconds>(elapsed).count());
 }
 
-TEST(ProcessRandomTest, IsOneGenerator)
+// The program's one generator takes its seeds from the system clock: re-seeds
+// a moment apart start different draws. (How a re-seed uses the clock is shown
+// above with injected clocks.)
+TEST(ProcessRandomTest, OneGeneratorSeededFromTheSystemClock)
 {
-    EXPECT_EQ(&ProcessRandom(), &ProcessRandom());
-    EXPECT_NE(dynamic_cast<ClockSeededRandom *>(&ProcessRandom()), nullptr);
+    RandomSource &random = ProcessRandom();
+    EXPECT_EQ(&random, &ProcessRandom());
+    random.reseed();
+    const std::vector<std::uint32_t> first = Draws(random, 8);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    random.reseed();
+    EXPECT_NE(Draws(random, 8), first);
 }
 
 } // namespace

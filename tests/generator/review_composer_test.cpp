@@ -49,7 +49,7 @@ public:
     SixLists(const SixLists &) = delete; // the pointers point into this object
     SixLists &operator=(const SixLists &) = delete;
 
-    static SixLists Numbered(const std::array<std::size_t, 6> &sizes = ListSizes)
+    static SixLists numbered(const std::array<std::size_t, 6> &sizes = ListSizes)
     {
         std::array<std::u16string, 6> texts;
         for (std::size_t i = 0; i < 6; ++i)
@@ -90,7 +90,7 @@ struct ComposeCase {
 
 class ComposeReviewTest : public ::testing::TestWithParam<ComposeCase> {
 protected:
-    SixLists m_lists = SixLists::Numbered();
+    SixLists m_lists = SixLists::numbered();
 };
 
 TEST_P(ComposeReviewTest, DrawsInOrderAndJoinsTheParts)
@@ -197,15 +197,15 @@ bool Contains(const std::u16string &text, const std::u16string &part)
 
 TEST(ComposeReviewStatisticsTest, TailLengthAndNameComeOneInThree)
 {
-    const SixLists lists = SixLists::Numbered({50, 50, 50, 50, 50, 50});
+    const SixLists lists = SixLists::numbered({50, 50, 50, 50, 50, 50});
     ClockSeededRandom random(CountingClock(0x5EED0000U));
     const ReviewOptions options = Options(0, true, true, u"ИМЯ");
 
-    constexpr int Reviews = 30000;
+    constexpr int reviews = 30000;
     std::array<int, 3> tails {};
     int named = 0;
     std::array<bool, 50> openingSeen {};
-    for (int i = 0; i < Reviews; ++i) {
+    for (int i = 0; i < reviews; ++i) {
         const std::u16string review = ComposeReview(lists.lists(), options, random);
         const bool four = Contains(review, u"L4p");
         const bool five = Contains(review, u"L5p");
@@ -219,19 +219,19 @@ TEST(ComposeReviewStatisticsTest, TailLengthAndNameComeOneInThree)
         openingSeen.at(opening) = true;
     }
     for (int t = 0; t < 3; ++t) {
-        const double share = tails[t] / double(Reviews);
+        const double share = tails[t] / double(reviews);
         EXPECT_GT(share, 0.31) << "tail length " << t + 4;
         EXPECT_LT(share, 0.357) << "tail length " << t + 4;
     }
-    EXPECT_GT(named / double(Reviews), 0.31);
-    EXPECT_LT(named / double(Reviews), 0.357);
+    EXPECT_GT(named / double(reviews), 0.31);
+    EXPECT_LT(named / double(reviews), 0.357);
     for (std::size_t phrase = 0; phrase < openingSeen.size(); ++phrase)
         EXPECT_TRUE(openingSeen[phrase]) << "opening phrase " << phrase << " never drawn";
 }
 
 TEST(ComposeReviewSeedTest, SameClockReadingsGiveTheSameReview)
 {
-    const SixLists lists = SixLists::Numbered({50, 50, 50, 50, 50, 50});
+    const SixLists lists = SixLists::numbered({50, 50, 50, 50, 50, 50});
     const ReviewOptions options = Options(2, true, true);
     ClockSeededRandom first(CountingClock(1000));
     ClockSeededRandom second(CountingClock(1000));

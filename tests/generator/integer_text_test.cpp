@@ -1,7 +1,7 @@
 // The batch count as typed: decimal and hexadecimal forms, signs, spaces and
 // the 32-bit limits.
 
-#include "failure.h"
+#include "failure_text.h"
 #include "integer_text.h"
 #include "locale_codec.h"
 
@@ -38,13 +38,8 @@ class InvalidIntegerText : public testing::TestWithParam<std::u16string> { };
 
 TEST_P(InvalidIntegerText, FailsNamingTheText)
 {
-    try {
-        IntegerFromText(GetParam());
-        FAIL() << "no failure";
-    } catch (const Failure &failure) {
-        const std::u16string expected = u"'" + GetParam() + u"' is not a valid integer value";
-        EXPECT_EQ(FromUtf8(failure.what()), expected);
-    }
+    const std::u16string expected = u"'" + GetParam() + u"' is not a valid integer value";
+    EXPECT_EQ(FromUtf8(test::FailureText([] { IntegerFromText(GetParam()); })), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, InvalidIntegerText,

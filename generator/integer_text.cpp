@@ -65,7 +65,7 @@ std::optional<std::int32_t> Parse(std::u16string_view text)
         text.remove_prefix(1);
     }
 
-    constexpr std::uint64_t MaxPositive = std::numeric_limits<std::int32_t>::max();
+    constexpr std::uint64_t maxPositive = std::numeric_limits<std::int32_t>::max();
     if (const std::size_t prefix = HexPrefixLength(text); prefix > 0) {
         const std::optional<std::uint64_t> magnitude = Magnitude(text.substr(prefix), 16);
         if (!magnitude || *magnitude > std::numeric_limits<std::uint32_t>::max())
@@ -76,7 +76,7 @@ std::optional<std::int32_t> Parse(std::u16string_view text)
     }
 
     const std::optional<std::uint64_t> magnitude = Magnitude(text, 10);
-    if (!magnitude || *magnitude > MaxPositive + (negative ? 1 : 0))
+    if (!magnitude || *magnitude > maxPositive + (negative ? 1 : 0))
         return std::nullopt;
     const auto bits = static_cast<std::uint32_t>(*magnitude);
     return static_cast<std::int32_t>(negative ? 0u - bits : bits);
@@ -88,6 +88,8 @@ std::int32_t IntegerFromText(std::u16string_view text)
 {
     if (const std::optional<std::int32_t> value = Parse(text))
         return *value;
+    // The wording comes from another runtime and is kept on purpose: users and
+    // their scripts know it.
     throw Failure("'" + ToUtf8(text) + "' is not a valid integer value");
 }
 
