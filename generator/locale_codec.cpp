@@ -13,25 +13,25 @@ namespace vardelle {
 
 namespace {
 
-std::string upperCased(std::string name)
+std::string UpperCased(std::string name)
 {
     std::transform(name.begin(), name.end(), name.begin(),
         [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return name;
 }
 
-bool namesOnlyAscii(const std::string &codeSet)
+bool NamesOnlyAscii(const std::string &codeSet)
 {
-    const std::string name = upperCased(codeSet);
+    const std::string name = UpperCased(codeSet);
     constexpr std::array asciiNames {"ANSI_X3.4-1968", "ASCII", "US-ASCII", "646"};
     return std::find(asciiNames.begin(), asciiNames.end(), name) != asciiNames.end();
 }
 
-bool isHighSurrogate(char16_t unit)
+bool IsHighSurrogate(char16_t unit)
 {
     return unit >= 0xD800 && unit <= 0xDBFF;
 }
-bool isLowSurrogate(char16_t unit)
+bool IsLowSurrogate(char16_t unit)
 {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
@@ -42,9 +42,9 @@ std::u16string WithoutLoneSurrogates(std::u16string_view text)
 {
     std::u16string repaired(text);
     for (std::size_t i = 0; i < repaired.size(); ++i) {
-        if (isHighSurrogate(repaired[i]) && i + 1 < repaired.size() && isLowSurrogate(repaired[i + 1]))
+        if (IsHighSurrogate(repaired[i]) && i + 1 < repaired.size() && IsLowSurrogate(repaired[i + 1]))
             ++i;
-        else if (isHighSurrogate(repaired[i]) || isLowSurrogate(repaired[i]))
+        else if (IsHighSurrogate(repaired[i]) || IsLowSurrogate(repaired[i]))
             repaired[i] = u'\uFFFD';
     }
     return repaired;
@@ -55,7 +55,7 @@ std::u16string WithoutLoneSurrogates(std::u16string_view text)
 bool IsUtf8CodeSet(std::string codeSet)
 {
     std::erase(codeSet, '-');
-    return upperCased(std::move(codeSet)) == "UTF8";
+    return UpperCased(std::move(codeSet)) == "UTF8";
 }
 
 std::string SystemErrorText(int error)
@@ -70,7 +70,7 @@ std::string SystemErrorText(int error)
 std::string LocaleCodeSet()
 {
     const char *name = nl_langinfo(CODESET);
-    if (name == nullptr || *name == '\0' || namesOnlyAscii(name))
+    if (name == nullptr || *name == '\0' || NamesOnlyAscii(name))
         return "UTF-8";
     return name;
 }

@@ -21,6 +21,8 @@ constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view Utf16LeMark = "\xFF\xFE";
 constexpr std::string_view Utf16BeMark = "\xFE\xFF";
 
+// The wording comes from another runtime and is kept on purpose: users and
+// their scripts know it.
 [[noreturn]] void ThrowNoMapping()
 {
     throw Failure("No mapping for the Unicode character exists in the target multi-byte code page");

@@ -22,7 +22,7 @@ using test::PrintTo;
 using namespace std::string_literals;
 using test::FailureText;
 
-constexpr const char *CapacityText = "Text exceeds memo capacity";
+constexpr const char *RefusedText = "The editor refused the text";
 
 // Six editors that remember their text and every request, and that can be
 // told to refuse the text of one list.
@@ -44,7 +44,7 @@ public:
     {
         m_requests.push_back(number);
         if (number == m_refused)
-            throw Failure(CapacityText);
+            throw Failure(RefusedText);
         m_texts.at(number) = text;
     }
 
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, LoadFailureTest,
             },
             [](const auto &) { return std::string(test::NoMappingText); }},
         LoadFailureCase {"EditorRefusesThird", 3, [](const auto &, auto &editors) { editors.refuse(3); },
-            [](const auto &) { return std::string(CapacityText); }}),
+            [](const auto &) { return std::string(RefusedText); }}),
     test::CaseName());
 
 TEST(PhraseFilePathTest, RuFolderAndNumberedFile)

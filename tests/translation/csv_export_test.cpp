@@ -1,7 +1,8 @@
 // The export file: its bytes in each character set, its name, and what a
 // failed save says and leaves behind.
 #include "csv_export.h"
-#include "failure.h"
+#include "cp1251_locale.h"
+#include "failure_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -26,19 +26,11 @@
 #include <unistd.h>
 
 using namespace vardelle;
+using test::FailureText;
+using test::NoFailure;
+using test::ScopedLocale;
 
 namespace {
-
-// What a call throws as Failure; empty when it throws nothing.
-template<typename Call> std::string FailureOf(Call call)
-{
-    try {
-        call();
-    } catch (const Failure &failure) {
-        return failure.what();
-    }
-    return {};
-}
 
 // A fresh folder that is the current folder while the test runs.
 class ExportFolder : public ::testing::Test {
@@ -163,7 +155,7 @@ TEST_F(ExportFolder, FileThatCannotBeCreated)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
-        EXPECT_EQ(FailureOf([&] { SaveCsv(QString::fromUtf8(c.typed), QStringLiteral("x\n"), "UTF-8"); }),
+        EXPECT_EQ(FailureText([&] { SaveCsv(QString::fromUtf8(c.typed), QStringLiteral("x\n"), "UTF-8"); }),
             "Cannot create file \"" + folder().toStdString() + c.path + "\". " + c.reason);
     }
     EXPECT_EQ(entries(), QStringList({QStringLiteral("plain.txt"), QStringLiteral("taken.csv")}));
@@ -191,8 +183,8 @@ protected:
     static int saveAndCheck(int size)
     {
         const std::string thrown
-            = FailureOf([size] { SaveCsv(QStringLiteral("out"), QString(size, u'x'), "ISO-8859-1"); });
-        if (thrown.empty())
+            = FailureText([size] { SaveCsv(QStringLiteral("out"), QString(size, u'x'), "ISO-8859-1"); });
+        if (thrown == NoFailure)
             return SaveSucceeded;
         if (thrown != "Stream write error")
             return OtherMessage;
@@ -334,7 +326,7 @@ TEST_P(SpecialTarget, IsNeverReplaced)
     const QStringList entriesBefore = entries();
 
     const std::string thrown
-        = FailureOf([] { SaveCsv(QStringLiteral("node"), QStringLiteral("x\n"), "ISO-8859-1"); });
+        = FailureText([] { SaveCsv(QStringLiteral("node"), QStringLiteral("x\n"), "ISO-8859-1"); });
 
     EXPECT_EQ(thrown, "Cannot create file \"" + folder().toStdString() + c.failure);
     EXPECT_EQ(nodeKind("node.csv"), before);
@@ -383,29 +375,12 @@ TEST_F(ExportFolder, FolderNameThatIsNotUtf8)
     } const removal {folder().toStdString()};
     ASSERT_EQ(mkdir("\xFD\xF2\xEE", 0700), 0);
     ASSERT_EQ(chdir("\xFD\xF2\xEE"), 0);
-    EXPECT_EQ(FailureOf([] { SaveCsv(QStringLiteral("out"), QStringLiteral("x\n"), "ISO-8859-1"); }), "");
+    EXPECT_EQ(FailureText([] { SaveCsv(QStringLiteral("out"), QStringLiteral("x\n"), "ISO-8859-1"); }), NoFailure);
     EXPECT_EQ(contents(QStringLiteral("out.csv")), QByteArray("x\r\n"));
-    EXPECT_EQ(FailureOf([] { SaveCsv(QStringLiteral("missing/out"), QStringLiteral("x\n"), "ISO-8859-1"); }),
+    EXPECT_EQ(FailureText([] { SaveCsv(QStringLiteral("missing/out"), QStringLiteral("x\n"), "ISO-8859-1"); }),
         "Cannot create file \"" + folder().toStdString()
             + "/\\xFD\\xF2\\xEE/missing/out.csv\". No such file or directory");
 }
-
-// Switches the C library's locale for as long as it lives.
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const char *name)
-        : m_previous(std::setlocale(LC_ALL, nullptr)), m_ok(std::setlocale(LC_ALL, name) != nullptr)
-    { }
-    ~ScopedLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
-    ScopedLocale(const ScopedLocale &) = delete;
-    ScopedLocale &operator=(const ScopedLocale &) = delete;
-
-    bool ok() const { return m_ok; }
-
-private:
-    std::string m_previous;
-    bool m_ok;
-};
 
 TEST_F(ExportFolder, WritesInTheLocaleCharacterSet)
 {
@@ -418,22 +393,15 @@ TEST_F(ExportFolder, WritesInTheLocaleCharacterSet)
         contents(QStringLiteral("utf.csv")), QByteArray("\xEF\xBB\xBF\xD0\x81\xD0\xB6 \xE4\xB8\xAD\r\n"));
 
     // A Cyrillic single-byte locale, made for the test where the system has none.
-    QTemporaryDir locales;
-    const QString localePath = locales.path();
-    const std::string command
-        = "localedef -i ru_RU -f CP1251 '" + localePath.toStdString() + "/ru_RU.CP1251' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        GTEST_SKIP() << "localedef cannot make ru_RU.CP1251 here";
-    setenv("LOCPATH", localePath.toLocal8Bit().constData(), 1);
     std::string missingFolder;
     {
-        ScopedLocale cyrillic("ru_RU.CP1251");
-        ASSERT_TRUE(cyrillic.ok());
+        const test::ScopedCp1251Locale cyrillic;
+        if (!cyrillic.ok())
+            GTEST_SKIP() << "localedef cannot make ru_RU.CP1251 here";
         SaveCsv(QStringLiteral("ru"), QStringLiteral("Ёж 中\n"));
         missingFolder
-            = FailureOf([] { SaveCsv(QStringLiteral("missing/ru"), QStringLiteral("x"), "UTF-8"); });
+            = FailureText([] { SaveCsv(QStringLiteral("missing/ru"), QStringLiteral("x"), "UTF-8"); });
     }
-    unsetenv("LOCPATH");
     EXPECT_EQ(contents(QStringLiteral("ru.csv")), QByteArray("\xA8\xE6 ?\r\n"));
     // The system's text comes in the locale's language and character set, and
     // reaches the message as UTF-8.
