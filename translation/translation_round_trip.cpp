@@ -32,6 +32,7 @@ TranslationRoundTrip::TranslationRoundTrip(Browser &browser, QTimer &timer1, QTi
 void TranslationRoundTrip::start(const QString &address)
 {
     m_browser.navigate(address);
+    m_address = address;
     // Steps begun on the page that is now being replaced count no more.
     ++m_round;
     m_stepUnderWay = false;
@@ -48,6 +49,7 @@ void TranslationRoundTrip::Timer1Timer()
     if (!readyForStep())
         return;
     m_stepUnderWay = true;
+    m_ticksUnanswered = 0;
     m_browser.setElementText(sourceElement, m_sourceText(), answerTo(&TranslationRoundTrip::textWritten));
 }
 
@@ -56,12 +58,40 @@ void TranslationRoundTrip::Timer2Timer()
     if (!readyForStep())
         return;
     m_stepUnderWay = true;
+    m_ticksUnanswered = 0;
     m_browser.readElementText(resultElement, answerTo(&TranslationRoundTrip::translationRead));
 }
 
-bool TranslationRoundTrip::readyForStep() const
+bool TranslationRoundTrip::readyForStep()
 {
-    return !m_stepUnderWay && m_browser.readyState() == Browser::ReadyStateComplete;
+    return !pageLost() && !m_stepUnderWay && m_browser.readyState() == Browser::ReadyStateComplete;
+}
+
+// Ends the round when its page will give no more answers; true if it did.
+bool TranslationRoundTrip::pageLost()
+{
+    QString failure = m_browser.pageFailure();
+    const bool unanswered = failure.isEmpty() && m_stepUnderWay && ++m_ticksUnanswered >= m_ticksToAnswer;
+    if (unanswered)
+        failure = QStringLiteral("The page \"%1\" does not answer").arg(m_address);
+    if (failure.isEmpty())
+        return false;
+    endRound();
+    // A script that never returns holds the page's renderer, and any later
+    // page of the same site would wait for it too. The answers that giving it
+    // up brings come after the round's end and count no more.
+    if (unanswered)
+        m_browser.discardPage();
+    report(m_round, failure);
+    return true;
+}
+
+void TranslationRoundTrip::endRound()
+{
+    ++m_round;
+    m_stepUnderWay = false;
+    m_timer1.stop();
+    m_timer2.stop();
 }
 
 Browser::StepCallback TranslationRoundTrip::answerTo(

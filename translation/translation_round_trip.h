@@ -23,6 +23,11 @@ namespace vardelle {
 // that come while a step is under way do nothing. A step that fails leaves its
 // timer running and is tried again at the next tick; a failure that lasts is
 // reported once, and again only after a step has succeeded or a new start.
+//
+// A page that could not be loaded or stopped working, and a step that has had
+// no answer for TicksToAnswer ticks, end the round: both timers stop and the
+// failure is reported. A page that does not answer is given up, so that the
+// next start loads into a fresh one.
 class TranslationRoundTrip final : public QObject {
     Q_OBJECT
 
@@ -32,8 +37,15 @@ public:
     // Shows a failure; may keep a modal box open while ticks go on.
     using ReportFailure = std::function<void(const QString &message)>;
 
+    // Ticks (of either timer) that a step may wait for its answer: 6 s with
+    // the window's timers, ample for a page that works.
+    static constexpr int TicksToAnswer = 3;
+
     TranslationRoundTrip(Browser &browser, QTimer &timer1, QTimer &timer2, SourceText sourceText,
         QPlainTextEdit &memo8, ReportFailure reportFailure, QObject *parent = nullptr);
+
+    // How many ticks a step may wait for its answer from now on.
+    void setTicksToAnswer(int ticks) { m_ticksToAnswer = ticks; }
 
     // Loads `address` and starts Timer1. A refused address throws Failure and
     // leaves the timers as they were.
@@ -45,7 +57,9 @@ private:
     // A callback that hands a step's outcome to `handler`, unless the round
     // trip has been started anew (or is gone) since the step began.
     Browser::StepCallback answerTo(void (TranslationRoundTrip::*handler)(const StepOutcome &));
-    bool readyForStep() const;
+    bool readyForStep();
+    bool pageLost();
+    void endRound();
     void textWritten(const StepOutcome &outcome);
     void translationRead(const StepOutcome &outcome);
     void stepFailed(const QString &message);
@@ -58,8 +72,11 @@ private:
     QPlainTextEdit &m_memo8;
     ReportFailure m_reportFailure;
 
-    std::uint64_t m_round = 0; // counts starts
+    QString m_address; // as last started
+    std::uint64_t m_round = 0; // counts starts and ends
     bool m_stepUnderWay = false;
+    int m_ticksToAnswer = TicksToAnswer;
+    int m_ticksUnanswered = 0; // by the step under way
     bool m_failureReported = false; // since the last success or start
     bool m_reportOpen = false; // inside m_reportFailure
 };

@@ -83,6 +83,17 @@ int WebEngineBrowser::readyState() const
     return m_engine ? m_engine->readyState() : 0;
 }
 
+QString WebEngineBrowser::pageFailure() const
+{
+    return m_engine ? m_engine->pageFailure() : QString();
+}
+
+void WebEngineBrowser::discardPage()
+{
+    if (m_engine)
+        m_engine->discardPage();
+}
+
 void WebEngineBrowser::setElementText(const QString &id, const QString &text, StepCallback done)
 {
     if (!m_engine)

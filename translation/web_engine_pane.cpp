@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVariantMap>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -109,9 +110,7 @@ WebEnginePane::WebEnginePane(QWidget *pane)
       ,
       m_view(new QWebEngineView(m_profile.get(), pane)), m_page(m_view->page())
 {
-    connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_readyState = ReadyStateLoading; });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this] { m_readyState = ReadyStateComplete; });
-
+    watchPage();
     QLayout *layout = pane->layout();
     if (!layout) {
         layout = new QVBoxLayout(pane);
@@ -126,15 +125,65 @@ WebEnginePane::~WebEnginePane()
     delete m_view;
 }
 
+void WebEnginePane::watchPage()
+{
+    connect(m_page, &QWebEnginePage::loadingChanged, this,
+        [this](const QWebEngineLoadingInfo &loading) { loadingChanged(loading); });
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] { rendererEnded(); });
+}
+
 void WebEnginePane::navigate(const QString &address)
 {
+    if (m_stepsWaiting > 0)
+        discardPage();
     const QUrl url(address);
+    m_address = address;
+    m_failure.clear();
     // The engine tells of the load only later; until it does, the page that is
     // about to go must not pass for complete. A move to another fragment of the
     // page on show loads nothing and tells of nothing: that page stays complete.
     if (!MovesWithinPage(m_page->url(), url))
         m_readyState = ReadyStateLoading;
     m_page->load(url);
+}
+
+// The engine reports one loading at a time: a load that replaces another one
+// still under way takes over its start, and only the last one is told to end.
+void WebEnginePane::loadingChanged(const QWebEngineLoadingInfo &loading)
+{
+    switch (loading.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        m_readyState = ReadyStateLoading;
+        break;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        m_readyState = ReadyStateComplete;
+        break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus: // also an address the engine has no handler for
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        // The page on show is the one before, or the engine's error page:
+        // neither is the page asked for.
+        m_readyState = ReadyStateLoading;
+        m_failure = QStringLiteral("The page \"%1\" could not be loaded").arg(m_address);
+        break;
+    }
+}
+
+void WebEnginePane::rendererEnded()
+{
+    m_readyState = ReadyStateLoading;
+    m_failure = QStringLiteral("The page \"%1\" stopped working").arg(m_address);
+}
+
+void WebEnginePane::discardPage()
+{
+    // The view deletes the page it owned; steps still waiting on it get an
+    // empty answer then.
+    m_stepsWaiting = 0;
+    m_readyState = 0;
+    m_failure.clear();
+    m_page = new QWebEnginePage(m_profile.get(), m_view);
+    watchPage();
+    m_view->setPage(m_page);
 }
 
 QWebEngineView *WebEnginePane::view() const
@@ -145,6 +194,11 @@ QWebEngineView *WebEnginePane::view() const
 int WebEnginePane::readyState() const
 {
     return m_readyState;
+}
+
+QString WebEnginePane::pageFailure() const
+{
+    return m_failure;
 }
 
 void WebEnginePane::setElementText(const QString &id, const QString &text, StepCallback done)
@@ -159,8 +213,13 @@ void WebEnginePane::readElementText(const QString &id, StepCallback done)
 
 void WebEnginePane::runStep(const QString &script, StepCallback done)
 {
+    ++m_stepsWaiting;
     m_page->runJavaScript(
-        script, [done = std::move(done)](const QVariant &answer) { done(OutcomeOf(answer)); });
+        script, [self = QPointer(this), page = m_page, done = std::move(done)](const QVariant &answer) {
+            if (self && page && page == self->m_page)
+                --self->m_stepsWaiting;
+            done(OutcomeOf(answer));
+        });
 }
 
 } // namespace vardelle

@@ -7,14 +7,17 @@
 #include "web_engine_browser.h"
 #include "web_engine_tests.h"
 
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTcpServer>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
+
+#include <signal.h>
 
 using namespace vardelle;
 using namespace vardelle::test;
@@ -23,6 +26,9 @@ namespace {
 
 constexpr int quickTicks = 50; // where the 2000 ms of the window are not the point
 constexpr int roundTimeout = 20000;
+// How long a step may wait for its answer before the page counts as hung: far
+// more than a working page needs on a loaded machine.
+constexpr int answerPatience = 8000;
 
 // The parts of the main window that a round trip uses.
 struct Window {
@@ -30,6 +36,8 @@ struct Window {
     {
         for (QTimer *timer : {&timer1, &timer2})
             timer->setInterval(intervalMs);
+        roundTrip.setTicksToAnswer(
+            std::max(TranslationRoundTrip::TicksToAnswer, answerPatience / intervalMs));
         QObject::connect(&timer1, &QTimer::timeout, &roundTrip, &TranslationRoundTrip::Timer1Timer);
         QObject::connect(&timer2, &QTimer::timeout, &roundTrip, &TranslationRoundTrip::Timer2Timer);
     }
@@ -49,6 +57,17 @@ struct Window {
         [this](const QString &message) { report(message); }};
 };
 
+// The process id of the renderer behind the engine's view, read through the
+// page's property: linking the engine into the test would load it at start.
+qint64 RendererPid(const QWidget *view)
+{
+    for (const QObject *child : view->findChildren<QObject *>()) {
+        if (child->inherits("QWebEnginePage"))
+            return child->property("renderProcessPid").toLongLong();
+    }
+    return 0;
+}
+
 } // namespace
 
 class RoundTripPageTest final : public QObject {
@@ -62,6 +81,10 @@ private slots:
     void roundEndsBehindAnOpenErrorBox();
     void textArrivesWhole();
     void refusedAddressStartsNoEngine();
+    void failedLoadAfterAGoodPage_data();
+    void failedLoadAfterAGoodPage();
+    void hungPageIsGivenUp();
+    void killedRendererIsReported();
 
 private:
     std::unique_ptr<PageServer> m_server;
@@ -91,27 +114,22 @@ void RoundTripPageTest::batchOfTwoGivesOneEntry()
 
 void RoundTripPageTest::slowPageGivesWhatItsResultHeld()
 {
-    // The window's own 2000 ms: the page needs 3 s to translate, so the
-    // second tick, 4 s after the start, finds its result element still empty.
-    Window window(2000);
+    // The page holds its translation back until the test releases it, so the
+    // read, one tick after the write, finds the result element still empty
+    // however slow the machine.
+    Window window(quickTicks);
     window.memo6.setPlainText(QStringLiteral("Хороший сервис"));
-    QElapsedTimer clock;
-    clock.start();
-    window.roundTrip.start(m_server->address(QStringLiteral("/?delay=3000")));
+    window.roundTrip.start(m_server->address(QStringLiteral("/?held=1")));
     QVERIFY(WaitFor([&] { return window.finished(); }, roundTimeout));
-
-    // Two ticks; a coarse timer may tick up to 5 % early.
-    QVERIFY2(clock.elapsed() >= 3800, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(window.memo8.toPlainText(), QStringLiteral("\n"));
     QCOMPARE(window.reports, QStringList());
 
     // The page was slow, not broken; its late translation stays out of the box.
-    QVERIFY(WaitFor(
-        [&] {
-            return Describe(Await([&](auto done) { window.browser.readElementText("translation", done); }))
-                == QStringLiteral("text:Good service");
-        },
-        5000));
+    QCOMPARE(Describe(Await([&](auto done) { window.browser.setElementText("release", "x", done); })),
+        QStringLiteral("empty"));
+    QCOMPARE(Describe(Await([&](auto done) { window.browser.readElementText("translation", done); })),
+        QStringLiteral("text:Good service"));
+    Pause(10 * quickTicks);
     QCOMPARE(window.memo8.toPlainText(), QStringLiteral("\n"));
 }
 
@@ -182,6 +200,96 @@ void RoundTripPageTest::refusedAddressStartsNoEngine()
     QVERIFY_THROWS_EXCEPTION(Failure, window.roundTrip.start(QString()));
     QVERIFY(!window.timer1.isActive());
     QVERIFY(window.browser.view() == nullptr);
+}
+
+void RoundTripPageTest::failedLoadAfterAGoodPage_data()
+{
+    QTest::addColumn<QString>("address");
+
+    QTcpServer closed; // a port that nobody listens on any more
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = closed.serverPort();
+    closed.close();
+    const QString good = m_server->address(QStringLiteral("/"));
+    const QString port = QString::number(QUrl(good).port());
+
+    QTest::newRow("unknown scheme") << QStringLiteral("htp://127.0.0.1:%1/").arg(port);
+    QTest::newRow("host taken for a scheme") << QStringLiteral("localhost:%1/").arg(port);
+    QTest::newRow("connection refused") << QStringLiteral("http://127.0.0.1:%1/").arg(closedPort);
+}
+
+void RoundTripPageTest::failedLoadAfterAGoodPage()
+{
+    QFETCH(QString, address);
+
+    Window window(quickTicks);
+    const QString good = m_server->address(QStringLiteral("/"));
+    window.memo6.setPlainText(QStringLiteral("Хороший сервис"));
+    window.roundTrip.start(good);
+    QVERIFY(WaitFor([&] { return window.finished(); }, roundTimeout));
+    QCOMPARE(window.memo8.toPlainText(), QStringLiteral("Good service\n"));
+
+    window.memo6.setPlainText(QStringLiteral("Отличный товар"));
+    window.roundTrip.start(address);
+    QVERIFY(WaitFor([&] { return !window.reports.isEmpty(); }, roundTimeout));
+    Pause(20 * quickTicks);
+    QCOMPARE(
+        window.reports, QStringList {QStringLiteral("The page \"%1\" could not be loaded").arg(address)});
+    QVERIFY(window.finished());
+    QCOMPARE(window.memo8.toPlainText(), QStringLiteral("Good service\n"));
+    // Where the old page is still on show, it got nothing either.
+    QVERIFY(Describe(Await([&](auto done) { window.browser.readElementText("textarea", done); }))
+        != QStringLiteral("text:Отличный товар"));
+
+    window.roundTrip.start(good);
+    QVERIFY(WaitFor([&] { return window.finished(); }, roundTimeout));
+    QCOMPARE(window.memo8.toPlainText(), QStringLiteral("Good service\nExcellent product\n"));
+    QCOMPARE(window.reports.size(), 1);
+}
+
+void RoundTripPageTest::hungPageIsGivenUp()
+{
+    // The page loads, then its script never returns: the write gets no answer.
+    Window window(quickTicks);
+    const QString hung = m_server->address(QStringLiteral("/loop"));
+    window.roundTrip.start(hung);
+    QVERIFY(WaitFor([&] { return !window.reports.isEmpty(); }, roundTimeout + answerPatience));
+    Pause(20 * quickTicks);
+    QCOMPARE(window.reports, QStringList {QStringLiteral("The page \"%1\" does not answer").arg(hung)});
+    QVERIFY(window.finished());
+    QCOMPARE(window.memo8.toPlainText(), QString());
+
+    // The same site again: a fresh page, not one behind the hung renderer.
+    window.memo6.setPlainText(QStringLiteral("Хороший сервис"));
+    window.roundTrip.start(m_server->address(QStringLiteral("/")));
+    QVERIFY(WaitFor([&] { return window.finished(); }, roundTimeout));
+    QCOMPARE(window.memo8.toPlainText(), QStringLiteral("Good service\n"));
+    QCOMPARE(window.reports.size(), 1);
+}
+
+void RoundTripPageTest::killedRendererIsReported()
+{
+    // The window's own 2000 ms: the renderer is killed while Timer2 waits to
+    // read, a whole tick after the write.
+    Window window(2000);
+    window.memo6.setPlainText(QStringLiteral("Хороший сервис"));
+    const QString good = m_server->address(QStringLiteral("/"));
+    window.roundTrip.start(good);
+    QVERIFY(WaitFor([&] { return window.timer2.isActive(); }, roundTimeout));
+    const qint64 renderer = RendererPid(window.browser.view());
+    QVERIFY(renderer > 0);
+    QCOMPARE(kill(pid_t(renderer), SIGKILL), 0);
+
+    QVERIFY(WaitFor([&] { return !window.reports.isEmpty(); }, roundTimeout));
+    Pause(3000);
+    QCOMPARE(window.reports, QStringList {QStringLiteral("The page \"%1\" stopped working").arg(good)});
+    QVERIFY(window.finished());
+    QCOMPARE(window.memo8.toPlainText(), QString());
+
+    window.roundTrip.start(good);
+    QVERIFY(WaitFor([&] { return window.finished(); }, roundTimeout));
+    QCOMPARE(window.memo8.toPlainText(), QStringLiteral("Good service\n"));
+    QCOMPARE(window.reports.size(), 1);
 }
 
 int RunRoundTripPageTests(int argc, char *argv[])

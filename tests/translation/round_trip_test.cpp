@@ -22,6 +22,8 @@ const QString writes = QStringLiteral("set textarea Отзыв");
 const QString reads = QStringLiteral("read translation");
 const QString refused = QStringLiteral("threw The page address is empty");
 const QString closed = QStringLiteral("closed");
+const QString discards = QStringLiteral("discard");
+const QString notAnswering = QStringLiteral("The page \"%1\" does not answer").arg(address);
 
 QString Report(const QString &message)
 {
@@ -36,6 +38,7 @@ QString Report(const QString &message)
 //   ok, empty, null    the oldest waiting step's outcome: done / an empty / a null value
 //   'text', !'text'    the oldest waiting step's outcome: a string / a failure
 //   memo6='text'       the review box's text from now on
+//   lost='text'        the page's failure from now on (until the next start)
 //   hold ... close     the next report keeps its box open for the tokens up to close
 //   [1] [2] [12] [-]   the timers running at this point
 //   a + b              b follows a before the event loop runs again
@@ -122,6 +125,8 @@ private:
             answer(StepOutcome::failed(unquoted(token.mid(1))));
         } else if (token.startsWith(QLatin1String("memo6='"))) {
             memo6 = unquoted(token.mid(6));
+        } else if (token.startsWith(QLatin1String("lost='"))) {
+            browser.setPageFailure(unquoted(token.mid(5)));
         } else if (token == QLatin1String("hold")) {
             m_holdNextReport = true;
         } else if (token.startsWith(u'[') && token.endsWith(u']')) {
@@ -304,6 +309,40 @@ void RoundTripTest::followsTheTicks_data()
     QTest::newRow("restart drops the failure of an earlier step")
         << "start r4 t1 start !'A' r4 t1 ok" << QStringList {navigates, writes, navigates, writes} << "2"
         << "";
+
+    // The page itself fails: the round ends at the next tick, reported once.
+    QTest::newRow("page not loaded: no step, round ends")
+        << "start r1 lost='Not loaded' t1 [-]" << QStringList {navigates, Report("Not loaded")} << "-"
+        << "";
+    QTest::newRow("page not loaded, though ready: no step")
+        << "start r4 lost='Not loaded' t1" << QStringList {navigates, Report("Not loaded")} << "-"
+        << "";
+    QTest::newRow("page fails while Timer2 waits: both timers stop")
+        << "start r4 t1 ok start [12] lost='Not loaded' t2 [-]"
+        << QStringList {navigates, writes, navigates, Report("Not loaded")} << "-"
+        << "";
+    QTest::newRow("renderer dies under a step: its late answer counts no more")
+        << "start r4 t1 lost='Stopped' t1 'x' [-]" << QStringList {navigates, writes, Report("Stopped")}
+        << "-"
+        << "";
+    QTest::newRow("a new start after a lost page works")
+        << "start lost='Not loaded' t1 start r4 t1 ok t2 'x'"
+        << QStringList {navigates, Report("Not loaded"), navigates, writes, reads} << "-"
+        << "x\n";
+
+    // A step that gets no answer: given up at the third tick, page and all.
+    QTest::newRow("unanswered write")
+        << "start r4 t1 t1 t1 [1] t1 [-]" << QStringList {navigates, writes, discards, Report(notAnswering)}
+        << "-"
+        << "";
+    QTest::newRow("unanswered read, then a fresh round")
+        << "start r4 t1 ok t2 t2 t2 t2 start r4 t1 ok t2 'x'"
+        << QStringList {navigates, writes, reads, discards, Report(notAnswering), navigates, writes, reads}
+        << "-"
+        << "x\n";
+    QTest::newRow("an answer within the ticks keeps the round")
+        << "start r4 t1 t1 t1 ok t2 t2 t2 'x'" << QStringList {navigates, writes, reads} << "-"
+        << "x\n";
 }
 
 void RoundTripTest::followsTheTicks()
