@@ -25,7 +25,7 @@ constexpr int ReadyStateLoading = 1;
 // say) is what the step meets. Form fields take their text as their value:
 // setting a text area's innerText would turn each line break into a <br>
 // element that its value then drops.
-constexpr auto setTextScript = R"js(function (id, text) {
+constexpr auto SetTextScript = R"js(function (id, text) {
     try {
         const element = document.getElementById(id);
         if (element === null)
@@ -43,7 +43,7 @@ constexpr auto setTextScript = R"js(function (id, text) {
     }
 })js";
 
-constexpr auto readTextScript = R"js(function (id) {
+constexpr auto ReadTextScript = R"js(function (id) {
     try {
         const element = document.getElementById(id);
         if (element === null)
@@ -203,12 +203,12 @@ QString WebEnginePane::pageFailure() const
 
 void WebEnginePane::setElementText(const QString &id, const QString &text, StepCallback done)
 {
-    runStep(Call(setTextScript, {id, text}), std::move(done));
+    runStep(Call(SetTextScript, {id, text}), std::move(done));
 }
 
 void WebEnginePane::readElementText(const QString &id, StepCallback done)
 {
-    runStep(Call(readTextScript, {id}), std::move(done));
+    runStep(Call(ReadTextScript, {id}), std::move(done));
 }
 
 void WebEnginePane::runStep(const QString &script, StepCallback done)
