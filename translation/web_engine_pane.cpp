@@ -1,9 +1,13 @@
 #include "web_engine_pane.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QOpenGLContext>
+#include <QQuickWindow>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVariantMap>
@@ -117,12 +121,42 @@ WebEnginePane::WebEnginePane(QWidget *pane)
         layout->setContentsMargins(0, 0, 0, 0);
     }
     layout->addWidget(m_view);
+    pane->installEventFilter(this);
+    placeInTabWalk();
 }
 
 WebEnginePane::~WebEnginePane()
 {
     // The page must go before its profile.
     delete m_view;
+}
+
+// The page takes the pane's place in the Tab walk: the widget that the engine
+// draws the page in, made with each page at the end of the walk, is put right
+// after the pane, and Tab onto the pane goes on into the page. Tab then walks
+// the page's own stops, and at the page's end the engine hands the focus on to
+// the window's next stop (Shift+Tab likewise).
+void WebEnginePane::placeInTabWalk()
+{
+    QWidget *pane = m_view->parentWidget();
+    pane->setFocusPolicy(Qt::FocusPolicy(pane->focusPolicy() | Qt::TabFocus));
+    if (QWidget *page = m_view->focusProxy())
+        QWidget::setTabOrder(pane, page);
+}
+
+bool WebEnginePane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::FocusIn || watched != m_view->parentWidget())
+        return false;
+    const auto reason = static_cast<QFocusEvent *>(event)->reason();
+    if (reason == Qt::TabFocusReason) {
+        m_view->setFocus(Qt::TabFocusReason);
+    } else if (reason == Qt::BacktabFocusReason) {
+        // Coming back out of the page: on to the stop before the pane.
+        QKeyEvent backtab(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(m_view->parentWidget(), &backtab);
+    }
+    return false;
 }
 
 void WebEnginePane::watchPage()
@@ -151,6 +185,7 @@ void WebEnginePane::navigate(const QString &address)
 // still under way takes over its start, and only the last one is told to end.
 void WebEnginePane::loadingChanged(const QWebEngineLoadingInfo &loading)
 {
+    placeInTabWalk();
     switch (loading.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         m_readyState = ReadyStateLoading;
@@ -184,6 +219,7 @@ void WebEnginePane::discardPage()
     m_page = new QWebEnginePage(m_profile.get(), m_view);
     watchPage();
     m_view->setPage(m_page);
+    placeInTabWalk();
 }
 
 QWebEngineView *WebEnginePane::view() const
@@ -226,6 +262,11 @@ void WebEnginePane::runStep(const QString &script, StepCallback done)
 
 vardelle::Browser *vardelle_create_web_engine_pane(QWidget *pane, QWidget **view)
 {
+    // The view draws through Qt Quick. On the graphics card, it would turn the
+    // whole window over to OpenGL, which the system does by destroying the
+    // window's native window and making a new one: the window would vanish and
+    // come back. Drawn in software, the page is painted like any widget.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // Linked in, the engine would have made at start the OpenGL context that
     // its views share; loaded late, it needs it made now, before its first
     // view, unless the program asked for shared contexts at its start.

@@ -41,7 +41,11 @@ public:
 
     QWebEngineView *view() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void placeInTabWalk();
     void watchPage();
     void loadingChanged(const QWebEngineLoadingInfo &loading);
     void rendererEnded();
