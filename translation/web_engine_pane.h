@@ -54,6 +54,7 @@ private:
     std::unique_ptr<QWebEngineProfile> m_profile;
     QPointer<QWebEngineView> m_view;
     QPointer<QWebEnginePage> m_page;
+    QPointer<QWidget> m_pageWidget; // what the engine draws the page in
     QString m_address; // as last navigated to
     int m_readyState = 0;
     QString m_failure;

@@ -101,6 +101,32 @@ private slots:
         QTRY_COMPARE(focusName(), to);
     }
 
+    // The page's parts take no place of their own elsewhere in the walk.
+    void tabPastTheLastStopSkipsThePage_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("backwards");
+        QTest::addColumn<QString>("to");
+
+        QTest::newRow("Tab") << "CheckName" << false << "ComboBox1";
+        QTest::newRow("Shift+Tab") << "ComboBox1" << true << "CheckName";
+    }
+
+    void tabPastTheLastStopSkipsThePage()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, backwards);
+        QFETCH(QString, to);
+
+        QWidget *start = control<QWidget>(qPrintable(from));
+        start->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), start);
+        pressTab(backwards);
+        QTRY_COMPARE(focusName(), to);
+        QTest::qWait(500); // the page, had it taken the focus, would not hand it back at once
+        QCOMPARE(focusName(), to);
+    }
+
 private:
     template<typename Control> Control *control(const char *name) const
     {
@@ -120,7 +146,10 @@ private:
     static QString focusName()
     {
         const QWidget *focus = QApplication::focusWidget();
-        return focus ? focus->objectName() : QStringLiteral("(none)");
+        if (focus == nullptr)
+            return QStringLiteral("(none)");
+        return focus->objectName().isEmpty() ? QString::fromLatin1(focus->metaObject()->className())
+                                             : focus->objectName();
     }
     static void pressTab(bool backwards)
     {
