@@ -85,6 +85,7 @@ private slots:
     void failedLoadAfterAGoodPage_data();
     void failedLoadAfterAGoodPage();
     void hungPageIsGivenUp();
+    void restartOverAHungPageLoadsAFreshOne();
     void killedRendererIsReported();
 
 private:
@@ -266,6 +267,22 @@ void RoundTripPageTest::hungPageIsGivenUp()
     QVERIFY(WaitFor([&] { return window.finished(); }, RoundTimeout));
     QCOMPARE(window.memo8.toPlainText(), QStringLiteral("Good service\n"));
     QCOMPARE(window.reports.size(), 1);
+}
+
+void RoundTripPageTest::restartOverAHungPageLoadsAFreshOne()
+{
+    // A new start while the write still waits on the hung page, long before
+    // the round would give it up: the new page must not wait behind it.
+    Window window(QuickTicks);
+    window.roundTrip.start(m_server->address(QStringLiteral("/loop")));
+    QVERIFY(WaitUntilLoaded(window.browser));
+    Pause(10 * QuickTicks); // the write has gone out and gets no answer
+
+    window.memo6.setPlainText(QStringLiteral("Хороший сервис"));
+    window.roundTrip.start(m_server->address(QStringLiteral("/")));
+    QVERIFY(WaitFor([&] { return window.finished(); }, AnswerPatience / 2));
+    QCOMPARE(window.memo8.toPlainText(), QStringLiteral("Good service\n"));
+    QCOMPARE(window.reports, QStringList());
 }
 
 void RoundTripPageTest::killedRendererIsReported()
