@@ -179,6 +179,8 @@ void TForm1::Button2Click()
         startTranslation();
 }
 
+// Not const: it fills the window's list editors, which it reaches through pointers.
+// NOLINTNEXTLINE(readability-make-member-function-const)
 void TForm1::LoadPhraseLists()
 {
     EditorListTexts editors(listEditors());
