@@ -173,6 +173,8 @@ void WebEnginePane::watchPage()
 
 void WebEnginePane::navigate(const QString &address)
 {
+    // A page that still owes answers may be stuck in a script, and the next
+    // page of its site would wait behind it.
     if (m_stepsWaiting > 0)
         discardPage();
     const QUrl url(address);
