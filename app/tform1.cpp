@@ -1,11 +1,11 @@
 #include "tform1.h"
 #include "ui_tform1.h"
 
+#include "append_entry.h"
 #include "combo_completion.h"
 #include "csv_export.h"
 #include "editor_list_texts.h"
 #include "error_box.h"
-#include "failure.h"
 #include "integer_text.h"
 #include "phrase_loader.h"
 #include "random_source.h"
@@ -29,8 +29,6 @@
 namespace vardelle {
 
 namespace {
-
-constexpr int TimerInterval = 2000;
 
 // The designed font: 8 points at 96 dpi, 11 pixels, for a layout in pixels;
 // its lines take 13 pixels and its characters 5 on average.
@@ -93,21 +91,15 @@ QIcon ProgramIcon()
 TForm1::TForm1(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::TForm1>())
 {
     m_ui->setupUi(this);
-    SetupLooks();
+    setupLooks();
     new ComboCompletion(*m_ui->ComboBox1);
     for (const QPlainTextEdit *editor : listEditors())
         m_lists.emplace_back(*editor);
     for (std::size_t i = 0; i < m_lists.size(); ++i)
         m_listPointers.at(i) = &m_lists[i];
 
-    for (QTimer *timer : {&Timer1, &Timer2}) {
-        timer->setInterval(TimerInterval);
-        timer->setSingleShot(false);
-    }
-    Timer1.setObjectName(QStringLiteral("Timer1"));
-    Timer2.setObjectName(QStringLiteral("Timer2"));
-    SetupTranslation();
-    SetupConnections();
+    setupTranslation();
+    setupConnections();
 
     // Creation runs outside the event loop; the window opens whatever happens here.
     RunHandler([this] { FormCreate(); });
@@ -118,7 +110,7 @@ TForm1::~TForm1() = default;
 // What the layout file cannot say: the title with the project's version, the
 // title-bar buttons, the font found at
 // run time, the system's tooltip colours and the icon.
-void TForm1::SetupLooks()
+void TForm1::setupLooks()
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -134,24 +126,23 @@ void TForm1::SetupLooks()
     m_ui->wb1->setBackgroundRole(QPalette::Base);
 }
 
-void TForm1::SetupConnections()
+void TForm1::setupConnections()
 {
     connect(m_ui->Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
     connect(m_ui->Button2, &QPushButton::clicked, this, [this] { RunHandler([this] { Button2Click(); }); });
     connect(m_ui->Button3, &QPushButton::clicked, this, [this] { RunHandler([this] { Button3Click(); }); });
-    connect(&Timer1, &QTimer::timeout, this, [this] { RunHandler([this] { Timer1Timer(); }); });
-    connect(&Timer2, &QTimer::timeout, this, [this] { RunHandler([this] { Timer2Timer(); }); });
+    connect(m_roundTrip.get(), &TranslationRoundTrip::translationRead, this,
+        [this](const QString &translation) { AppendEntry(*m_ui->Memo8->document(), translation); });
+    connect(m_roundTrip.get(), &TranslationRoundTrip::failed, this,
+        [](const std::exception_ptr &failure) { ReportFailure(failure); });
 }
 
 // The browser pane costs nothing until the first page: the engine loads then.
-void TForm1::SetupTranslation()
+void TForm1::setupTranslation()
 {
     m_browser = std::make_unique<WebEngineBrowser>(m_ui->wb1);
     m_roundTrip = std::make_unique<TranslationRoundTrip>(
-        *m_browser, Timer1, Timer2, [this] { return WholeText(*m_ui->Memo6); }, *m_ui->Memo8,
-        [](const QString &message) {
-            ReportFailure(std::make_exception_ptr(Failure(message.toStdString())));
-        });
+        *m_browser, [this] { return WholeText(*m_ui->Memo6); }, this);
 }
 
 void TForm1::FormCreate()
@@ -163,10 +154,10 @@ void TForm1::FormCreate()
 
 void TForm1::Button1Click()
 {
-    const std::u16string review = ComposeReview();
+    const std::u16string review = composeReview();
     m_ui->Memo6->setPlainText(QString::fromStdU16String(review));
     if (m_ui->perevodcheck->isChecked())
-        StartTranslation();
+        startTranslation();
 }
 
 void TForm1::Button2Click()
@@ -179,15 +170,17 @@ void TForm1::Button2Click()
     // one a line.
     std::u16string batch;
     for (std::int32_t i = 0; i < count; ++i) {
-        batch += ComposeReview();
+        batch += composeReview();
         batch += u"\r\n";
     }
     if (!batch.empty())
         m_ui->Memo6->setPlainText(QString::fromStdU16String(batch));
     if (m_ui->perevodcheck->isChecked())
-        StartTranslation();
+        startTranslation();
 }
 
+// Not const: it fills the window's list editors, which it reaches through pointers.
+// NOLINTNEXTLINE(readability-make-member-function-const)
 void TForm1::LoadPhraseLists()
 {
     EditorListTexts editors(listEditors());
@@ -200,12 +193,12 @@ std::array<QPlainTextEdit *, PhraseListCount> TForm1::listEditors() const
     return {m_ui->Memo1, m_ui->Memo2, m_ui->Memo3, m_ui->Memo4, m_ui->Memo5, m_ui->Memo7};
 }
 
-std::u16string TForm1::ComposeReview() const
+std::u16string TForm1::composeReview() const
 {
-    return vardelle::ComposeReview(m_listPointers, CurrentOptions());
+    return ComposeReview(m_listPointers, currentOptions());
 }
 
-ReviewOptions TForm1::CurrentOptions() const
+ReviewOptions TForm1::currentOptions() const
 {
     ReviewOptions options;
     options.kindIndex = m_ui->ComboBox1->currentIndex();
@@ -215,19 +208,9 @@ ReviewOptions TForm1::CurrentOptions() const
     return options;
 }
 
-void TForm1::StartTranslation()
+void TForm1::startTranslation()
 {
     m_roundTrip->start(m_ui->translate->text());
-}
-
-void TForm1::Timer1Timer()
-{
-    m_roundTrip->Timer1Timer();
-}
-
-void TForm1::Timer2Timer()
-{
-    m_roundTrip->Timer2Timer();
 }
 
 void TForm1::Button3Click()

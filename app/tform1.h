@@ -4,7 +4,6 @@
 #include "review_composer.h"
 #include "review_options.h"
 
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -43,32 +42,26 @@ public:
     void Button2Click();
     // Saves Memo8 as the file named in `fname`, with ".csv" added.
     void Button3Click();
-    // The two steps of the translation round trip.
-    void Timer1Timer();
-    void Timer2Timer();
 
     void LoadPhraseLists();
     std::array<QPlainTextEdit *, PhraseListCount> listEditors() const;
     // One review from the list editors' current text and the controls' state.
-    std::u16string ComposeReview() const;
+    std::u16string composeReview() const;
 
 private:
-    void SetupLooks();
-    void SetupConnections();
-    ReviewOptions CurrentOptions() const;
-    void SetupTranslation();
-    void StartTranslation();
+    void setupLooks();
+    void setupConnections();
+    ReviewOptions currentOptions() const;
+    void setupTranslation();
+    void startTranslation();
 
     std::unique_ptr<Ui::TForm1> m_ui;
     std::vector<EditorPhraseList> m_lists; // lists 1 to 6, over their editors
     PhraseLists m_listPointers {};
 
-    // The two steps of the translation round trip: 2000 ms, stopped until a
-    // generate command starts them. Named like the controls they stand beside.
-    QTimer Timer1 {this};
-    QTimer Timer2 {this};
-
     std::unique_ptr<WebEngineBrowser> m_browser; // in wb1
+    // A child of the window, so that its timers, Timer1 and Timer2, are found
+    // among the window's controls.
     std::unique_ptr<TranslationRoundTrip> m_roundTrip;
 };
 

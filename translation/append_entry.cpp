@@ -1,16 +1,15 @@
 #include "append_entry.h"
 
-#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 namespace vardelle {
 
-void AppendEntry(QPlainTextEdit &box, const QString &entry)
+void AppendEntry(QTextDocument &text, const QString &entry)
 {
-    // An empty last line: the box is empty or its text ends with a line break.
-    const bool atLineStart = box.document()->lastBlock().length() <= 1;
+    // An empty last line: the text is empty or ends with a line break.
+    const bool atLineStart = text.lastBlock().length() <= 1;
     const QString newLine = QStringLiteral("\n");
     QString addition;
     if (atLineStart)
@@ -18,9 +17,9 @@ void AppendEntry(QPlainTextEdit &box, const QString &entry)
     else
         addition = newLine + entry + (entry.isEmpty() ? newLine : QString());
 
-    // Through a cursor rather than setPlainText: the rest of the box, its undo
-    // history and its scroll position stay as they are.
-    QTextCursor cursor(box.document());
+    // Through a cursor rather than setPlainText: the rest of the text, its
+    // undo history and the box's scroll position stay as they are.
+    QTextCursor cursor(&text);
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(addition);
 }

@@ -32,6 +32,14 @@ public:
     // 0 before any page, 1 to 3 while one loads, ReadyStateComplete once it has.
     virtual int readyState() const = 0;
 
+    // Why the page last navigated to is not there to work on: it could not be
+    // loaded, or it stopped working. Empty while it loads and once it has.
+    virtual QString pageFailure() const = 0;
+
+    // Gives up the page on show, which has stopped answering: its steps get no
+    // answer any more, and the next navigation loads into a fresh page.
+    virtual void discardPage() = 0;
+
     // Makes the text of the element `id` exactly `text`; the outcome is empty on
     // success. A missing element fails with "Invalid variant operation", an
     // error raised by the page with the page's own message.

@@ -1,9 +1,7 @@
 #include "translation_round_trip.h"
 
-#include "append_entry.h"
 #include "failure.h"
 
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
 
@@ -11,8 +9,8 @@ namespace vardelle {
 
 namespace {
 
-const QString sourceElement = QStringLiteral("textarea");
-const QString resultElement = QStringLiteral("translation");
+const QString SourceElement = QStringLiteral("textarea");
+const QString ResultElement = QStringLiteral("translation");
 
 // Enabling a running timer changes nothing: its next tick stays where it was.
 void Enable(QTimer &timer)
@@ -23,15 +21,23 @@ void Enable(QTimer &timer)
 
 } // namespace
 
-TranslationRoundTrip::TranslationRoundTrip(Browser &browser, QTimer &timer1, QTimer &timer2,
-    SourceText sourceText, QPlainTextEdit &memo8, ReportFailure reportFailure, QObject *parent)
-    : QObject(parent), m_browser(browser), m_timer1(timer1), m_timer2(timer2),
-      m_sourceText(std::move(sourceText)), m_memo8(memo8), m_reportFailure(std::move(reportFailure))
-{ }
+TranslationRoundTrip::TranslationRoundTrip(Browser &browser, SourceText sourceText, QObject *parent)
+    : QObject(parent), m_browser(browser), m_sourceText(std::move(sourceText))
+{
+    m_timer1.setObjectName(QStringLiteral("Timer1"));
+    m_timer2.setObjectName(QStringLiteral("Timer2"));
+    for (QTimer *timer : {&m_timer1, &m_timer2}) {
+        timer->setInterval(TimerInterval);
+        timer->setSingleShot(false);
+    }
+    connect(&m_timer1, &QTimer::timeout, this, [this] { tick(&TranslationRoundTrip::Timer1Timer); });
+    connect(&m_timer2, &QTimer::timeout, this, [this] { tick(&TranslationRoundTrip::Timer2Timer); });
+}
 
 void TranslationRoundTrip::start(const QString &address)
 {
     m_browser.navigate(address);
+    m_address = address;
     // Steps begun on the page that is now being replaced count no more.
     ++m_round;
     m_stepUnderWay = false;
@@ -43,12 +49,24 @@ void TranslationRoundTrip::start(const QString &address)
         throw Failure("Not enough timers available");
 }
 
+// What a step throws must not unwind through the toolkit's frames, which are
+// built without clean-ups; it is reported like any other failure.
+void TranslationRoundTrip::tick(void (TranslationRoundTrip::*step)())
+{
+    try {
+        (this->*step)();
+    } catch (...) {
+        emit failed(std::current_exception());
+    }
+}
+
 void TranslationRoundTrip::Timer1Timer()
 {
     if (!readyForStep())
         return;
     m_stepUnderWay = true;
-    m_browser.setElementText(sourceElement, m_sourceText(), answerTo(&TranslationRoundTrip::textWritten));
+    m_ticksUnanswered = 0;
+    m_browser.setElementText(SourceElement, m_sourceText(), answerTo(&TranslationRoundTrip::textWritten));
 }
 
 void TranslationRoundTrip::Timer2Timer()
@@ -56,12 +74,40 @@ void TranslationRoundTrip::Timer2Timer()
     if (!readyForStep())
         return;
     m_stepUnderWay = true;
-    m_browser.readElementText(resultElement, answerTo(&TranslationRoundTrip::translationRead));
+    m_ticksUnanswered = 0;
+    m_browser.readElementText(ResultElement, answerTo(&TranslationRoundTrip::resultRead));
 }
 
-bool TranslationRoundTrip::readyForStep() const
+bool TranslationRoundTrip::readyForStep()
 {
-    return !m_stepUnderWay && m_browser.readyState() == Browser::ReadyStateComplete;
+    return !pageLost() && !m_stepUnderWay && m_browser.readyState() == Browser::ReadyStateComplete;
+}
+
+// Ends the round when its page will give no more answers; true if it did.
+bool TranslationRoundTrip::pageLost()
+{
+    QString failure = m_browser.pageFailure();
+    const bool unanswered = failure.isEmpty() && m_stepUnderWay && ++m_ticksUnanswered >= m_ticksToAnswer;
+    if (unanswered)
+        failure = QStringLiteral("The page \"%1\" does not answer").arg(m_address);
+    if (failure.isEmpty())
+        return false;
+    endRound();
+    // A script that never returns holds the page's renderer, and any later
+    // page of the same site would wait for it too. The answers that giving it
+    // up brings come after the round's end and count no more.
+    if (unanswered)
+        m_browser.discardPage();
+    report(m_round, failure);
+    return true;
+}
+
+void TranslationRoundTrip::endRound()
+{
+    ++m_round;
+    m_stepUnderWay = false;
+    m_timer1.stop();
+    m_timer2.stop();
 }
 
 Browser::StepCallback TranslationRoundTrip::answerTo(
@@ -86,7 +132,7 @@ void TranslationRoundTrip::textWritten(const StepOutcome &outcome)
     Enable(m_timer2);
 }
 
-void TranslationRoundTrip::translationRead(const StepOutcome &outcome)
+void TranslationRoundTrip::resultRead(const StepOutcome &outcome)
 {
     switch (outcome.kind()) {
     case StepOutcome::Kind::Failed:
@@ -100,13 +146,13 @@ void TranslationRoundTrip::translationRead(const StepOutcome &outcome)
         break;
     }
     m_failureReported = false;
-    AppendEntry(m_memo8, outcome.text());
     m_timer2.stop();
+    emit translationRead(outcome.text());
 }
 
 void TranslationRoundTrip::stepFailed(const QString &message)
 {
-    if (m_failureReported || m_reportOpen)
+    if (m_failureReported)
         return;
     m_failureReported = true;
     // The report may hold a modal box open. Opened from here, it would run
@@ -116,15 +162,11 @@ void TranslationRoundTrip::stepFailed(const QString &message)
         this, [this, round = m_round, message] { report(round, message); }, Qt::QueuedConnection);
 }
 
+// Reports `message` unless the round it belongs to is over.
 void TranslationRoundTrip::report(std::uint64_t round, const QString &message)
 {
-    if (round != m_round || m_reportOpen)
-        return;
-    const QPointer self(this);
-    m_reportOpen = true;
-    m_reportFailure(message);
-    if (self)
-        m_reportOpen = false;
+    if (round == m_round)
+        emit failed(std::make_exception_ptr(Failure(message.toStdString())));
 }
 
 } // namespace vardelle

@@ -21,7 +21,7 @@ using CreatePane = Browser *(*)(QWidget *pane, QWidget **view);
 // Loaded late, the engine warns that it should have been set up before the
 // application object was made; the module does that set-up itself as it
 // starts (web_engine_pane.cpp), so these warnings tell the user nothing.
-constexpr std::array lateStartWarnings {
+constexpr std::array LateStartWarnings {
     "Qt WebEngine seems to be initialized from a plugin",
     "QtWebEngineQuick::initialize() called with QCoreApplication object already created",
     "Attribute Qt::AA_ShareOpenGLContexts must be set before QCoreApplication is created",
@@ -32,7 +32,7 @@ QtMessageHandler previousHandler = nullptr;
 void DropLateStartWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     const auto known = [&](const char *warning) { return message.startsWith(QLatin1String(warning)); };
-    if (type == QtWarningMsg && std::any_of(lateStartWarnings.begin(), lateStartWarnings.end(), known))
+    if (type == QtWarningMsg && std::any_of(LateStartWarnings.begin(), LateStartWarnings.end(), known))
         return;
     previousHandler(type, context, message);
 }
@@ -81,6 +81,17 @@ void WebEngineBrowser::navigate(const QString &address)
 int WebEngineBrowser::readyState() const
 {
     return m_engine ? m_engine->readyState() : 0;
+}
+
+QString WebEngineBrowser::pageFailure() const
+{
+    return m_engine ? m_engine->pageFailure() : QString();
+}
+
+void WebEngineBrowser::discardPage()
+{
+    if (m_engine)
+        m_engine->discardPage();
 }
 
 void WebEngineBrowser::setElementText(const QString &id, const QString &text, StepCallback done)

@@ -26,8 +26,10 @@ public:
     // URL. Also throws Failure when the engine module cannot be loaded.
     void navigate(const QString &address) override;
     int readyState() const override;
+    QString pageFailure() const override;
     void setElementText(const QString &id, const QString &text, StepCallback done) override;
     void readElementText(const QString &id, StepCallback done) override;
+    void discardPage() override;
 
     // The engine's view inside the pane (a QWebEngineView); null until the
     // first navigation.

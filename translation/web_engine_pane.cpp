@@ -1,12 +1,17 @@
 #include "web_engine_pane.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QOpenGLContext>
+#include <QQuickWindow>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVariantMap>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -24,7 +29,7 @@ constexpr int ReadyStateLoading = 1;
 // say) is what the step meets. Form fields take their text as their value:
 // setting a text area's innerText would turn each line break into a <br>
 // element that its value then drops.
-constexpr auto setTextScript = R"js(function (id, text) {
+constexpr auto SetTextScript = R"js(function (id, text) {
     try {
         const element = document.getElementById(id);
         if (element === null)
@@ -42,7 +47,7 @@ constexpr auto setTextScript = R"js(function (id, text) {
     }
 })js";
 
-constexpr auto readTextScript = R"js(function (id) {
+constexpr auto ReadTextScript = R"js(function (id) {
     try {
         const element = document.getElementById(id);
         if (element === null)
@@ -109,15 +114,15 @@ WebEnginePane::WebEnginePane(QWidget *pane)
       ,
       m_view(new QWebEngineView(m_profile.get(), pane)), m_page(m_view->page())
 {
-    connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_readyState = ReadyStateLoading; });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this] { m_readyState = ReadyStateComplete; });
-
+    watchPage();
     QLayout *layout = pane->layout();
     if (!layout) {
         layout = new QVBoxLayout(pane);
         layout->setContentsMargins(0, 0, 0, 0);
     }
     layout->addWidget(m_view);
+    pane->installEventFilter(this);
+    placeInTabWalk();
 }
 
 WebEnginePane::~WebEnginePane()
@@ -126,15 +131,102 @@ WebEnginePane::~WebEnginePane()
     delete m_view;
 }
 
+// The page takes the pane's place in the Tab walk. The engine draws each page
+// in a widget of its own, which it makes with the page at the end of the walk
+// and which the view hands its focus on to; that widget is put right after
+// the pane, Tab onto the pane goes on into it, and the view, left at the end,
+// no longer leads there. Tab then walks the page's own stops, and at the
+// page's end the engine hands the focus on to the window's next stop
+// (Shift+Tab likewise).
+void WebEnginePane::placeInTabWalk()
+{
+    QWidget *pane = m_view->parentWidget();
+    pane->setFocusPolicy(Qt::FocusPolicy(pane->focusPolicy() | Qt::TabFocus));
+    if (QWidget *page = m_view->focusProxy()) {
+        m_pageWidget = page;
+        m_view->setFocusProxy(nullptr);
+        QWidget::setTabOrder(pane, page);
+    }
+}
+
+bool WebEnginePane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::FocusIn || watched != m_view->parentWidget())
+        return false;
+    const auto reason = static_cast<QFocusEvent *>(event)->reason();
+    if (reason == Qt::TabFocusReason && m_pageWidget) {
+        m_pageWidget->setFocus(Qt::TabFocusReason);
+    } else if (reason == Qt::BacktabFocusReason) {
+        // Coming back out of the page: on to the stop before the pane.
+        QKeyEvent backtab(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(m_view->parentWidget(), &backtab);
+    }
+    return false;
+}
+
+void WebEnginePane::watchPage()
+{
+    connect(m_page, &QWebEnginePage::loadingChanged, this,
+        [this](const QWebEngineLoadingInfo &loading) { loadingChanged(loading); });
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] { rendererEnded(); });
+}
+
 void WebEnginePane::navigate(const QString &address)
 {
+    // A page that still owes answers may be stuck in a script, and the next
+    // page of its site would wait behind it.
+    if (m_stepsWaiting > 0)
+        discardPage();
     const QUrl url(address);
+    m_address = address;
+    m_failure.clear();
     // The engine tells of the load only later; until it does, the page that is
     // about to go must not pass for complete. A move to another fragment of the
     // page on show loads nothing and tells of nothing: that page stays complete.
     if (!MovesWithinPage(m_page->url(), url))
         m_readyState = ReadyStateLoading;
     m_page->load(url);
+}
+
+// The engine reports one loading at a time: a load that replaces another one
+// still under way takes over its start, and only the last one is told to end.
+void WebEnginePane::loadingChanged(const QWebEngineLoadingInfo &loading)
+{
+    placeInTabWalk();
+    switch (loading.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        m_readyState = ReadyStateLoading;
+        break;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        m_readyState = ReadyStateComplete;
+        break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus: // also an address the engine has no handler for
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        // The page on show is the one before, or the engine's error page:
+        // neither is the page asked for.
+        m_readyState = ReadyStateLoading;
+        m_failure = QStringLiteral("The page \"%1\" could not be loaded").arg(m_address);
+        break;
+    }
+}
+
+void WebEnginePane::rendererEnded()
+{
+    m_readyState = ReadyStateLoading;
+    m_failure = QStringLiteral("The page \"%1\" stopped working").arg(m_address);
+}
+
+void WebEnginePane::discardPage()
+{
+    // The view deletes the page it owned; steps still waiting on it get an
+    // empty answer then.
+    m_stepsWaiting = 0;
+    m_readyState = 0;
+    m_failure.clear();
+    m_page = new QWebEnginePage(m_profile.get(), m_view);
+    watchPage();
+    m_view->setPage(m_page);
+    placeInTabWalk();
 }
 
 QWebEngineView *WebEnginePane::view() const
@@ -147,26 +239,41 @@ int WebEnginePane::readyState() const
     return m_readyState;
 }
 
+QString WebEnginePane::pageFailure() const
+{
+    return m_failure;
+}
+
 void WebEnginePane::setElementText(const QString &id, const QString &text, StepCallback done)
 {
-    runStep(Call(setTextScript, {id, text}), std::move(done));
+    runStep(Call(SetTextScript, {id, text}), std::move(done));
 }
 
 void WebEnginePane::readElementText(const QString &id, StepCallback done)
 {
-    runStep(Call(readTextScript, {id}), std::move(done));
+    runStep(Call(ReadTextScript, {id}), std::move(done));
 }
 
 void WebEnginePane::runStep(const QString &script, StepCallback done)
 {
+    ++m_stepsWaiting;
     m_page->runJavaScript(
-        script, [done = std::move(done)](const QVariant &answer) { done(OutcomeOf(answer)); });
+        script, [self = QPointer(this), page = m_page, done = std::move(done)](const QVariant &answer) {
+            if (self && page && page == self->m_page)
+                --self->m_stepsWaiting;
+            done(OutcomeOf(answer));
+        });
 }
 
 } // namespace vardelle
 
 vardelle::Browser *vardelle_create_web_engine_pane(QWidget *pane, QWidget **view)
 {
+    // The view draws through Qt Quick. On the graphics card, it would turn the
+    // whole window over to OpenGL, which the system does by destroying the
+    // window's native window and making a new one: the window would vanish and
+    // come back. Drawn in software, the page is painted like any widget.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // Linked in, the engine would have made at start the OpenGL context that
     // its views share; loaded late, it needs it made now, before its first
     // view, unless the program asked for shared contexts at its start.

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QWebEngineLoadingInfo;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -17,6 +18,12 @@ namespace vardelle {
 // The browser pane on Qt WebEngine: a view filling the pane, on a profile of
 // its own that keeps nothing on disk. Lives in the engine module, which the
 // program loads only for its first page (see WebEngineBrowser).
+//
+// The engine tells of a load that fails, and of a renderer that dies, only by
+// signals; the pane keeps what they said as the page's failure until the next
+// navigation. A page that was discarded, or that still owes answers when it is
+// navigated away from, is replaced by a fresh one: a renderer that hangs in a
+// script would otherwise hold up every later load of its site.
 class WebEnginePane final : public QObject, public Browser {
     Q_OBJECT
 
@@ -27,18 +34,31 @@ public:
     // `address` has been checked to be a URL that can be loaded.
     void navigate(const QString &address) override;
     int readyState() const override;
+    QString pageFailure() const override;
     void setElementText(const QString &id, const QString &text, StepCallback done) override;
     void readElementText(const QString &id, StepCallback done) override;
+    void discardPage() override;
 
     QWebEngineView *view() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void placeInTabWalk();
+    void watchPage();
+    void loadingChanged(const QWebEngineLoadingInfo &loading);
+    void rendererEnded();
     void runStep(const QString &script, StepCallback done);
 
     std::unique_ptr<QWebEngineProfile> m_profile;
     QPointer<QWebEngineView> m_view;
     QPointer<QWebEnginePage> m_page;
+    QPointer<QWidget> m_pageWidget; // what the engine draws the page in
+    QString m_address; // as last navigated to
     int m_readyState = 0;
+    QString m_failure;
+    int m_stepsWaiting = 0; // on m_page
 };
 
 } // namespace vardelle

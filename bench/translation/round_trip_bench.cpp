@@ -1,7 +1,9 @@
 // What the browser pane and the round trip cost: the pane before and at the
 // first navigation, a page load once the engine runs, and the time from a
 // start to the translation in the box against the local test page.
+#include "append_entry.h"
 #include "engine_wait.h"
+#include "failure_message.h"
 #include "page_server.h"
 #include "process_memory.h"
 #include "translation_round_trip.h"
@@ -9,7 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 
@@ -23,9 +25,9 @@ using namespace vardelle::test;
 
 namespace {
 
-PageServer *server = nullptr;
+PageServer *Server = nullptr;
 
-constexpr int loadTimeout = 30000;
+constexpr int LoadTimeout = 30000;
 
 // The pane before its first navigation: what the window pays for having it.
 void BM_PaneBeforeFirstNavigation(benchmark::State &state)
@@ -58,8 +60,8 @@ void BM_EngineStart(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         browser = std::make_unique<WebEngineBrowser>(&pane);
-        browser->navigate(server->address(QStringLiteral("/")));
-        if (!WaitUntilLoaded(*browser, loadTimeout))
+        browser->navigate(Server->address(QStringLiteral("/")));
+        if (!WaitUntilLoaded(*browser, LoadTimeout))
             state.SkipWithError("the page did not load");
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
     }
@@ -78,8 +80,8 @@ void BM_NewPaneFirstPage(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         WebEngineBrowser browser(&pane);
-        browser.navigate(server->address(QStringLiteral("/")));
-        if (!WaitUntilLoaded(browser, loadTimeout))
+        browser.navigate(Server->address(QStringLiteral("/")));
+        if (!WaitUntilLoaded(browser, LoadTimeout))
             state.SkipWithError("the page did not load");
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
     }
@@ -93,29 +95,27 @@ void BM_StartToTranslation(benchmark::State &state)
     QWidget pane;
     pane.resize(1094, 156);
     pane.show();
-    QPlainTextEdit memo8;
-    QTimer timer1;
-    QTimer timer2;
-    timer1.setInterval(interval);
-    timer2.setInterval(interval);
+    QTextDocument memo8;
     WebEngineBrowser browser(&pane);
-    TranslationRoundTrip roundTrip(
-        browser, timer1, timer2,
-        [] { return QStringLiteral("Хороший сервис и быстрый ответ.\nОтличный товар, рекомендую всем!\n"); },
-        memo8, [&state](const QString &message) { state.SkipWithError(qPrintable(message)); });
-    QObject::connect(&timer1, &QTimer::timeout, &roundTrip, &TranslationRoundTrip::Timer1Timer);
-    QObject::connect(&timer2, &QTimer::timeout, &roundTrip, &TranslationRoundTrip::Timer2Timer);
+    TranslationRoundTrip roundTrip(browser,
+        [] { return QStringLiteral("Хороший сервис и быстрый ответ.\nОтличный товар, рекомендую всем!\n"); });
+    for (QTimer *timer : {&roundTrip.timer1(), &roundTrip.timer2()})
+        timer->setInterval(interval);
+    QObject::connect(&roundTrip, &TranslationRoundTrip::translationRead, &roundTrip,
+        [&memo8](const QString &translation) { AppendEntry(memo8, translation); });
+    QObject::connect(&roundTrip, &TranslationRoundTrip::failed, &roundTrip,
+        [&state](const std::exception_ptr &failure) { state.SkipWithError(qPrintable(MessageOf(failure))); });
 
     // The engine is warm: a first round outside the measure.
-    roundTrip.start(server->address(QStringLiteral("/")));
-    WaitFor([&] { return !timer1.isActive() && !timer2.isActive(); }, loadTimeout);
+    roundTrip.start(Server->address(QStringLiteral("/")));
+    WaitFor([&] { return !roundTrip.isRunning(); }, LoadTimeout);
 
     for (auto _ : state) {
         const int entries = memo8.blockCount();
         QElapsedTimer clock;
         clock.start();
-        roundTrip.start(server->address(QStringLiteral("/")));
-        if (!WaitFor([&] { return memo8.blockCount() > entries; }, loadTimeout + 2 * interval))
+        roundTrip.start(Server->address(QStringLiteral("/")));
+        if (!WaitFor([&] { return memo8.blockCount() > entries; }, LoadTimeout + 2 * interval))
             state.SkipWithError("no translation arrived");
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
     }
@@ -133,7 +133,7 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     PageServer pages;
-    server = &pages;
+    Server = &pages;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

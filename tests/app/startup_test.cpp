@@ -21,8 +21,6 @@ using vardelle::test::RecordedFailures;
 
 namespace {
 
-const char *const ListEditors[] = {"Memo1", "Memo2", "Memo3", "Memo4", "Memo5", "Memo7"};
-
 QString SystemText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -71,7 +69,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
         for (int number = 1; number <= 6; ++number) {
-            const auto *editor = form.findChild<QPlainTextEdit *>(QLatin1String(ListEditors[number - 1]));
+            const auto *editor = form.listEditors().at(number - 1);
             const QString expected
                 = number <= loaded ? QStringLiteral("фраза %1\nвторая\n").arg(number) : QString();
             QCOMPARE(editor->toPlainText(), expected);
@@ -110,8 +108,7 @@ private slots:
         QCOMPARE(
             form.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText(), QStringLiteral("P1\n"));
         for (int number = 2; number <= 6; ++number)
-            QCOMPARE(form.findChild<QPlainTextEdit *>(QLatin1String(ListEditors[number - 1]))->toPlainText(),
-                QString());
+            QCOMPARE(form.listEditors().at(number - 1)->toPlainText(), QString());
         QCOMPARE(failures.texts(),
             QStringList {
                 QStringLiteral("Cannot open file \"%1\". Not a regular file.").arg(folder.absolutePath(2))});

@@ -12,6 +12,16 @@ void FakeBrowser::navigate(const QString &address)
     }
     m_log << QStringLiteral("navigate %1").arg(address);
     m_readyState = 1;
+    m_failure.clear();
+}
+
+void FakeBrowser::discardPage()
+{
+    m_log << QStringLiteral("discard");
+    m_readyState = 0;
+    m_failure.clear();
+    while (!m_waiting.isEmpty())
+        m_waiting.takeFirst()(StepOutcome::failed(QStringLiteral("The page did not answer")));
 }
 
 void FakeBrowser::setElementText(const QString &id, const QString &text, StepCallback done)

@@ -1,53 +1,73 @@
 // Whole round trips through the real engine and the test pages, with the
 // window's parts that a round trip uses.
+#include "append_entry.h"
 #include "engine_wait.h"
 #include "failure.h"
+#include "failure_message.h"
 #include "page_server.h"
 #include "translation_round_trip.h"
 #include "web_engine_browser.h"
 #include "web_engine_tests.h"
 
-#include <QElapsedTimer>
 #include <QMessageBox>
-#include <QPlainTextEdit>
+#include <QTcpServer>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
+
+#include <signal.h>
 
 using namespace vardelle;
 using namespace vardelle::test;
 
 namespace {
 
-constexpr int quickTicks = 50; // where the 2000 ms of the window are not the point
-constexpr int roundTimeout = 20000;
+constexpr int QuickTicks = 50; // where the 2000 ms of the window are not the point
+constexpr int RoundTimeout = 20000;
+// How long a step may wait for its answer before the page counts as hung: far
+// more than a working page needs on a loaded machine.
+constexpr int AnswerPatience = 8000;
 
 // The parts of the main window that a round trip uses.
 struct Window {
     explicit Window(int intervalMs)
     {
-        for (QTimer *timer : {&timer1, &timer2})
+        for (QTimer *timer : {&roundTrip.timer1(), &roundTrip.timer2()})
             timer->setInterval(intervalMs);
-        QObject::connect(&timer1, &QTimer::timeout, &roundTrip, &TranslationRoundTrip::Timer1Timer);
-        QObject::connect(&timer2, &QTimer::timeout, &roundTrip, &TranslationRoundTrip::Timer2Timer);
+        roundTrip.setTicksToAnswer(
+            std::max(TranslationRoundTrip::TicksToAnswer, AnswerPatience / intervalMs));
+        QObject::connect(&roundTrip, &TranslationRoundTrip::translationRead, &roundTrip,
+            [this](const QString &translation) { AppendEntry(memo8, translation); });
+        QObject::connect(&roundTrip, &TranslationRoundTrip::failed, &roundTrip,
+            [this](const std::exception_ptr &failure) { report(MessageOf(failure)); });
     }
 
-    bool finished() const { return !timer1.isActive() && !timer2.isActive(); }
+    bool finished() const { return !roundTrip.isRunning(); }
 
     QWidget pane;
-    QPlainTextEdit memo6;
-    QPlainTextEdit memo8;
-    QTimer timer1;
-    QTimer timer2;
+    QTextDocument memo6;
+    QTextDocument memo8;
     WebEngineBrowser browser {&pane};
     QStringList reports;
     std::function<QString()> source = [this] { return memo6.toPlainText(); };
     std::function<void(const QString &)> report = [this](const QString &message) { reports << message; };
-    TranslationRoundTrip roundTrip {browser, timer1, timer2, [this] { return source(); }, memo8,
-        [this](const QString &message) { report(message); }};
+    TranslationRoundTrip roundTrip {browser, [this] { return source(); }};
 };
+
+// The process id of the renderer behind the engine's view, read through the
+// page's property: linking the engine into the test would load it at start.
+qint64 RendererPid(const QWidget *view)
+{
+    for (const QObject *child : view->findChildren<QObject *>()) {
+        if (child->inherits("QWebEnginePage"))
+            return child->property("renderProcessPid").toLongLong();
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -62,6 +82,11 @@ private slots:
     void roundEndsBehindAnOpenErrorBox();
     void textArrivesWhole();
     void refusedAddressStartsNoEngine();
+    void failedLoadAfterAGoodPage_data();
+    void failedLoadAfterAGoodPage();
+    void hungPageIsGivenUp();
+    void restartOverAHungPageLoadsAFreshOne();
+    void killedRendererIsReported();
 
 private:
     std::unique_ptr<PageServer> m_server;
@@ -75,13 +100,13 @@ void RoundTripPageTest::initTestCase()
 
 void RoundTripPageTest::batchOfTwoGivesOneEntry()
 {
-    Window window(quickTicks);
+    Window window(QuickTicks);
     window.memo6.setPlainText(
         QStringLiteral("Хороший сервис и быстрый ответ.\nОтличный товар, рекомендую всем!\n"));
 
     window.roundTrip.start(m_server->address(QStringLiteral("/")));
-    QVERIFY(window.timer1.isActive());
-    QVERIFY(WaitFor([&] { return window.finished(); }, roundTimeout));
+    QVERIFY(window.roundTrip.timer1().isActive());
+    QVERIFY(WaitFor([&] { return window.finished(); }, RoundTimeout));
 
     QCOMPARE(window.memo8.toPlainText(),
         QStringLiteral("Good service and fast answer.\nExcellent product, recommend everyone!\n\n"));
@@ -91,40 +116,35 @@ void RoundTripPageTest::batchOfTwoGivesOneEntry()
 
 void RoundTripPageTest::slowPageGivesWhatItsResultHeld()
 {
-    // The window's own 2000 ms: the page needs 3 s to translate, so the
-    // second tick, 4 s after the start, finds its result element still empty.
-    Window window(2000);
+    // The page holds its translation back until the test releases it, so the
+    // read, one tick after the write, finds the result element still empty
+    // however slow the machine.
+    Window window(QuickTicks);
     window.memo6.setPlainText(QStringLiteral("Хороший сервис"));
-    QElapsedTimer clock;
-    clock.start();
-    window.roundTrip.start(m_server->address(QStringLiteral("/?delay=3000")));
-    QVERIFY(WaitFor([&] { return window.finished(); }, roundTimeout));
-
-    // Two ticks; a coarse timer may tick up to 5 % early.
-    QVERIFY2(clock.elapsed() >= 3800, qPrintable(QString::number(clock.elapsed())));
+    window.roundTrip.start(m_server->address(QStringLiteral("/?held=1")));
+    QVERIFY(WaitFor([&] { return window.finished(); }, RoundTimeout));
     QCOMPARE(window.memo8.toPlainText(), QStringLiteral("\n"));
     QCOMPARE(window.reports, QStringList());
 
     // The page was slow, not broken; its late translation stays out of the box.
-    QVERIFY(WaitFor(
-        [&] {
-            return Describe(Await([&](auto done) { window.browser.readElementText("translation", done); }))
-                == QStringLiteral("text:Good service");
-        },
-        5000));
+    QCOMPARE(Describe(Await([&](auto done) { window.browser.setElementText("release", "x", done); })),
+        QStringLiteral("empty"));
+    QCOMPARE(Describe(Await([&](auto done) { window.browser.readElementText("translation", done); })),
+        QStringLiteral("text:Good service"));
+    Pause(10 * QuickTicks);
     QCOMPARE(window.memo8.toPlainText(), QStringLiteral("\n"));
 }
 
 void RoundTripPageTest::pageWithoutTheIdsIsReportedOnce()
 {
-    Window window(quickTicks);
+    Window window(QuickTicks);
     window.roundTrip.start(m_server->address(QStringLiteral("/plain")));
-    QVERIFY(WaitFor([&] { return !window.reports.isEmpty(); }, roundTimeout));
-    Pause(20 * quickTicks);
+    QVERIFY(WaitFor([&] { return !window.reports.isEmpty(); }, RoundTimeout));
+    Pause(20 * QuickTicks);
 
     QCOMPARE(window.reports, QStringList {QStringLiteral("Invalid variant operation")});
-    QVERIFY(window.timer1.isActive());
-    QVERIFY(!window.timer2.isActive());
+    QVERIFY(window.roundTrip.timer1().isActive());
+    QVERIFY(!window.roundTrip.timer2().isActive());
     QCOMPARE(window.memo8.toPlainText(), QString());
 }
 
@@ -132,22 +152,22 @@ void RoundTripPageTest::roundEndsBehindAnOpenErrorBox()
 {
     // The page makes its two elements only after 1.5 s: until then the write
     // fails, and the box it opens stays open while the round goes on.
-    Window window(quickTicks);
+    Window window(QuickTicks);
     window.memo6.setPlainText(QStringLiteral("Хороший сервис"));
     bool closedByEntry = false;
     window.report = [&](const QString &message) {
         window.reports << message;
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Vardelle"), message, QMessageBox::Ok);
-        QObject::connect(&window.memo8, &QPlainTextEdit::textChanged, &box, [&] {
+        QObject::connect(&window.memo8, &QTextDocument::contentsChanged, &box, [&] {
             closedByEntry = true;
             box.accept();
         });
-        QTimer::singleShot(roundTimeout, &box, &QMessageBox::reject);
+        QTimer::singleShot(RoundTimeout, &box, &QMessageBox::reject);
         box.exec();
     };
 
     window.roundTrip.start(m_server->address(QStringLiteral("/?late=1500")));
-    QVERIFY(WaitFor([&] { return window.finished(); }, 2 * roundTimeout));
+    QVERIFY(WaitFor([&] { return window.finished(); }, 2 * RoundTimeout));
 
     QVERIFY(closedByEntry);
     QCOMPARE(window.reports, QStringList {QStringLiteral("Invalid variant operation")});
@@ -161,11 +181,11 @@ void RoundTripPageTest::textArrivesWhole()
                                         "C:\\temp\\new\\ \\u0041 \\\" \\\\n ${x} `y`\n"
                                         "</script><script>document.title = 'broken'</script><!--\n"
                                         "до\u2028после\u2029конец 😀\n");
-    Window window(quickTicks);
+    Window window(QuickTicks);
     window.source = [&] { return text; };
 
     window.roundTrip.start(m_server->address(QStringLiteral("/echo")));
-    QVERIFY(WaitFor([&] { return window.finished(); }, roundTimeout));
+    QVERIFY(WaitFor([&] { return window.finished(); }, RoundTimeout));
 
     QCOMPARE(Describe(Await([&](auto done) { window.browser.readElementText("textarea", done); })),
         QStringLiteral("text:") + text);
@@ -178,10 +198,116 @@ void RoundTripPageTest::textArrivesWhole()
 
 void RoundTripPageTest::refusedAddressStartsNoEngine()
 {
-    Window window(quickTicks);
+    Window window(QuickTicks);
     QVERIFY_THROWS_EXCEPTION(Failure, window.roundTrip.start(QString()));
-    QVERIFY(!window.timer1.isActive());
+    QVERIFY(!window.roundTrip.timer1().isActive());
     QVERIFY(window.browser.view() == nullptr);
+}
+
+void RoundTripPageTest::failedLoadAfterAGoodPage_data()
+{
+    QTest::addColumn<QString>("address");
+
+    QTcpServer closed; // a port that nobody listens on any more
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = closed.serverPort();
+    closed.close();
+    const QString good = m_server->address(QStringLiteral("/"));
+    const QString port = QString::number(QUrl(good).port());
+
+    QTest::newRow("unknown scheme") << QStringLiteral("htp://127.0.0.1:%1/").arg(port);
+    QTest::newRow("host taken for a scheme") << QStringLiteral("localhost:%1/").arg(port);
+    QTest::newRow("connection refused") << QStringLiteral("http://127.0.0.1:%1/").arg(closedPort);
+}
+
+void RoundTripPageTest::failedLoadAfterAGoodPage()
+{
+    QFETCH(QString, address);
+
+    Window window(QuickTicks);
+    const QString good = m_server->address(QStringLiteral("/"));
+    window.memo6.setPlainText(QStringLiteral("Хороший сервис"));
+    window.roundTrip.start(good);
+    QVERIFY(WaitFor([&] { return window.finished(); }, RoundTimeout));
+    QCOMPARE(window.memo8.toPlainText(), QStringLiteral("Good service\n"));
+
+    window.memo6.setPlainText(QStringLiteral("Отличный товар"));
+    window.roundTrip.start(address);
+    QVERIFY(WaitFor([&] { return !window.reports.isEmpty(); }, RoundTimeout));
+    Pause(20 * QuickTicks);
+    QCOMPARE(
+        window.reports, QStringList {QStringLiteral("The page \"%1\" could not be loaded").arg(address)});
+    QVERIFY(window.finished());
+    QCOMPARE(window.memo8.toPlainText(), QStringLiteral("Good service\n"));
+    // Where the old page is still on show, it got nothing either.
+    QVERIFY(Describe(Await([&](auto done) { window.browser.readElementText("textarea", done); }))
+        != QStringLiteral("text:Отличный товар"));
+
+    window.roundTrip.start(good);
+    QVERIFY(WaitFor([&] { return window.finished(); }, RoundTimeout));
+    QCOMPARE(window.memo8.toPlainText(), QStringLiteral("Good service\nExcellent product\n"));
+    QCOMPARE(window.reports.size(), 1);
+}
+
+void RoundTripPageTest::hungPageIsGivenUp()
+{
+    // The page loads, then its script never returns: the write gets no answer.
+    Window window(QuickTicks);
+    const QString hung = m_server->address(QStringLiteral("/loop"));
+    window.roundTrip.start(hung);
+    QVERIFY(WaitFor([&] { return !window.reports.isEmpty(); }, RoundTimeout + AnswerPatience));
+    Pause(20 * QuickTicks);
+    QCOMPARE(window.reports, QStringList {QStringLiteral("The page \"%1\" does not answer").arg(hung)});
+    QVERIFY(window.finished());
+    QCOMPARE(window.memo8.toPlainText(), QString());
+
+    // The same site again: a fresh page, not one behind the hung renderer.
+    window.memo6.setPlainText(QStringLiteral("Хороший сервис"));
+    window.roundTrip.start(m_server->address(QStringLiteral("/")));
+    QVERIFY(WaitFor([&] { return window.finished(); }, RoundTimeout));
+    QCOMPARE(window.memo8.toPlainText(), QStringLiteral("Good service\n"));
+    QCOMPARE(window.reports.size(), 1);
+}
+
+void RoundTripPageTest::restartOverAHungPageLoadsAFreshOne()
+{
+    // A new start while the write still waits on the hung page, long before
+    // the round would give it up: the new page must not wait behind it.
+    Window window(QuickTicks);
+    window.roundTrip.start(m_server->address(QStringLiteral("/loop")));
+    QVERIFY(WaitUntilLoaded(window.browser));
+    Pause(10 * QuickTicks); // the write has gone out and gets no answer
+
+    window.memo6.setPlainText(QStringLiteral("Хороший сервис"));
+    window.roundTrip.start(m_server->address(QStringLiteral("/")));
+    QVERIFY(WaitFor([&] { return window.finished(); }, AnswerPatience / 2));
+    QCOMPARE(window.memo8.toPlainText(), QStringLiteral("Good service\n"));
+    QCOMPARE(window.reports, QStringList());
+}
+
+void RoundTripPageTest::killedRendererIsReported()
+{
+    // The window's own 2000 ms: the renderer is killed while Timer2 waits to
+    // read, a whole tick after the write.
+    Window window(2000);
+    window.memo6.setPlainText(QStringLiteral("Хороший сервис"));
+    const QString good = m_server->address(QStringLiteral("/"));
+    window.roundTrip.start(good);
+    QVERIFY(WaitFor([&] { return window.roundTrip.timer2().isActive(); }, RoundTimeout));
+    const qint64 renderer = RendererPid(window.browser.view());
+    QVERIFY(renderer > 0);
+    QCOMPARE(kill(pid_t(renderer), SIGKILL), 0);
+
+    QVERIFY(WaitFor([&] { return !window.reports.isEmpty(); }, RoundTimeout));
+    Pause(3000);
+    QCOMPARE(window.reports, QStringList {QStringLiteral("The page \"%1\" stopped working").arg(good)});
+    QVERIFY(window.finished());
+    QCOMPARE(window.memo8.toPlainText(), QString());
+
+    window.roundTrip.start(good);
+    QVERIFY(WaitFor([&] { return window.finished(); }, RoundTimeout));
+    QCOMPARE(window.memo8.toPlainText(), QStringLiteral("Good service\n"));
+    QCOMPARE(window.reports.size(), 1);
 }
 
 int RunRoundTripPageTests(int argc, char *argv[])

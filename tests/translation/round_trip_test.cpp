@@ -2,26 +2,32 @@
 // the rule by which entries are added to the translation box.
 #include "append_entry.h"
 #include "failure.h"
+#include "failure_message.h"
 #include "fake_browser.h"
 #include "translation_round_trip.h"
 
-#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
 
+#include <exception>
+
 using namespace vardelle;
 using vardelle::test::FakeBrowser;
+using vardelle::test::MessageOf;
 
 namespace {
 
-const QString address = QStringLiteral("https://translate.example/?lang=ru-en&text=");
-const QString navigates = QStringLiteral("navigate ") + address;
-const QString writes = QStringLiteral("set textarea Отзыв");
-const QString reads = QStringLiteral("read translation");
-const QString refused = QStringLiteral("threw The page address is empty");
-const QString closed = QStringLiteral("closed");
+const QString Address = QStringLiteral("https://translate.example/?lang=ru-en&text=");
+const QString Navigates = QStringLiteral("navigate ") + Address;
+const QString Writes = QStringLiteral("set textarea Отзыв");
+const QString Reads = QStringLiteral("read translation");
+const QString Refused = QStringLiteral("threw The page address is empty");
+const QString Closed = QStringLiteral("closed");
+const QString Discards = QStringLiteral("discard");
+const QString NotAnswering = QStringLiteral("The page \"%1\" does not answer").arg(Address);
 
 QString Report(const QString &message)
 {
@@ -36,7 +42,8 @@ QString Report(const QString &message)
 //   ok, empty, null    the oldest waiting step's outcome: done / an empty / a null value
 //   'text', !'text'    the oldest waiting step's outcome: a string / a failure
 //   memo6='text'       the review box's text from now on
-//   hold ... close     the next report keeps its box open for the tokens up to close
+//   lost='text'        the page's failure from now on (until the next start)
+//   hold ... close     the next report keeps a box open for the tokens up to close
 //   [1] [2] [12] [-]   the timers running at this point
 //   a + b              b follows a before the event loop runs again
 // The log collects the browser's calls, the reports and the failures thrown.
@@ -44,8 +51,10 @@ class Rig {
 public:
     Rig()
     {
-        for (QTimer *timer : {&timer1, &timer2})
-            timer->setInterval(2000); // never ticks by itself here: the script ticks
+        QObject::connect(&roundTrip, &TranslationRoundTrip::translationRead, &roundTrip,
+            [this](const QString &translation) { AppendEntry(memo8, translation); });
+        QObject::connect(&roundTrip, &TranslationRoundTrip::failed, &roundTrip,
+            [this](const std::exception_ptr &failure) { reported(MessageOf(failure)); });
     }
 
     // Returns what went wrong with the script itself, or an empty text.
@@ -60,20 +69,19 @@ public:
         return m_error;
     }
 
-    QString runningTimers() const
+    QString runningTimers()
     {
-        QString running = QString(timer1.isActive() ? "1" : "") + QString(timer2.isActive() ? "2" : "");
+        QString running = QString(roundTrip.timer1().isActive() ? "1" : "")
+            + QString(roundTrip.timer2().isActive() ? "2" : "");
         return running.isEmpty() ? QStringLiteral("-") : running;
     }
 
     QStringList log;
     FakeBrowser browser {log};
-    QTimer timer1;
-    QTimer timer2;
-    QPlainTextEdit memo8;
+    QTextDocument memo8;
     QString memo6 = QStringLiteral("Отзыв");
-    TranslationRoundTrip roundTrip {browser, timer1, timer2, [this] { return memo6; }, memo8,
-        [this](const QString &message) { reported(message); }};
+    // Its 2000 ms timers never tick by themselves here: the script ticks.
+    TranslationRoundTrip roundTrip {browser, [this] { return memo6; }};
 
 private:
     void playUntilClose()
@@ -101,14 +109,14 @@ private:
             if (token == QLatin1String("refused"))
                 browser.refuseNext();
             try {
-                roundTrip.start(address);
+                roundTrip.start(Address);
             } catch (const Failure &failure) {
                 log << QStringLiteral("threw ") + QString::fromUtf8(failure.what());
             }
         } else if (token.size() == 2 && token[0] == u'r' && token[1].isDigit()) {
             browser.setReadyState(token[1].digitValue());
         } else if (token == QLatin1String("t1") || token == QLatin1String("t2")) {
-            QTimer &timer = token == QLatin1String("t1") ? timer1 : timer2;
+            QTimer &timer = token == QLatin1String("t1") ? roundTrip.timer1() : roundTrip.timer2();
             if (!timer.isActive())
                 return fail(token + QStringLiteral(" ticks while its timer is stopped"));
             token == QLatin1String("t1") ? roundTrip.Timer1Timer() : roundTrip.Timer2Timer();
@@ -122,6 +130,8 @@ private:
             answer(StepOutcome::failed(unquoted(token.mid(1))));
         } else if (token.startsWith(QLatin1String("memo6='"))) {
             memo6 = unquoted(token.mid(6));
+        } else if (token.startsWith(QLatin1String("lost='"))) {
+            browser.setPageFailure(unquoted(token.mid(5)));
         } else if (token == QLatin1String("hold")) {
             m_holdNextReport = true;
         } else if (token.startsWith(u'[') && token.endsWith(u']')) {
@@ -148,7 +158,7 @@ private:
         ++m_boxes;
         playUntilClose();
         --m_boxes;
-        log << closed;
+        log << Closed;
     }
 
     void fail(const QString &error)
@@ -218,8 +228,7 @@ void RoundTripTest::addsEachEntryAsALine()
     QFETCH(QString, entry);
     QFETCH(QString, after);
 
-    QPlainTextEdit box;
-    box.setPlainText(before);
+    QTextDocument box(before);
     AppendEntry(box, entry);
     QCOMPARE(box.toPlainText(), after);
 }
@@ -235,75 +244,111 @@ void RoundTripTest::followsTheTicks_data()
     const QString nullText = QStringLiteral("Could not convert variant of type (Null) into type (OleStr)");
 
     QTest::newRow("whole round") << "start [1] r4 t1 ok [2] t2 'Good service'"
-                                 << QStringList {navigates, writes, reads} << "-"
+                                 << QStringList {Navigates, Writes, Reads} << "-"
                                  << "Good service\n";
     QTest::newRow("Timer1 waits for a complete page")
-        << "start t1 r3 t1 r4 t1" << QStringList {navigates, writes} << "1"
+        << "start t1 r3 t1 r4 t1" << QStringList {Navigates, Writes} << "1"
         << "";
     QTest::newRow("Timer2 waits for a complete page")
-        << "start r4 t1 ok r1 t2 r4 t2 'x'" << QStringList {navigates, writes, reads} << "-"
+        << "start r4 t1 ok r1 t2 r4 t2 'x'" << QStringList {Navigates, Writes, Reads} << "-"
         << "x\n";
     QTest::newRow("text is read at the tick")
-        << "start r4 memo6='Два отзыва' t1 ok" << QStringList {navigates, "set textarea Два отзыва"} << "2"
+        << "start r4 memo6='Два отзыва' t1 ok" << QStringList {Navigates, "set textarea Два отзыва"} << "2"
         << "";
     QTest::newRow("ticks while a step is under way do nothing")
-        << "start r4 t1 t1 t1 ok t2 t2 'x'" << QStringList {navigates, writes, reads} << "-"
+        << "start r4 t1 t1 t1 ok t2 t2 'x'" << QStringList {Navigates, Writes, Reads} << "-"
         << "x\n";
     QTest::newRow("empty value is an empty line")
-        << "start r4 t1 ok t2 empty" << QStringList {navigates, writes, reads} << "-"
+        << "start r4 t1 ok t2 empty" << QStringList {Navigates, Writes, Reads} << "-"
         << "\n";
     QTest::newRow("null value fails, Timer2 stays")
         << "start r4 t1 ok t2 null [2] t2 'x'"
-        << QStringList {navigates, writes, reads, Report(nullText), reads} << "-"
+        << QStringList {Navigates, Writes, Reads, Report(nullText), Reads} << "-"
         << "x\n";
     QTest::newRow("failed write is tried again")
         << "start r4 t1 !'Invalid variant operation' [1] t1 ok t2 'x'"
-        << QStringList {navigates, writes, Report(invalid), writes, reads} << "-"
+        << QStringList {Navigates, Writes, Report(invalid), Writes, Reads} << "-"
         << "x\n";
     QTest::newRow("page's own failure, reading")
         << "start r4 t1 ok t2 !'Element is locked' [2]"
-        << QStringList {navigates, writes, reads, Report("Element is locked")} << "2"
+        << QStringList {Navigates, Writes, Reads, Report("Element is locked")} << "2"
         << "";
     QTest::newRow("lasting failure is reported once")
-        << "start r4 t1 !'A' t1 !'A' t1 !'A'" << QStringList {navigates, writes, Report("A"), writes, writes}
+        << "start r4 t1 !'A' t1 !'A' t1 !'A'" << QStringList {Navigates, Writes, Report("A"), Writes, Writes}
         << "1"
         << "";
     QTest::newRow("reported again after a success")
         << "start r4 t1 !'A' t1 ok t2 !'B' t2 !'B'"
-        << QStringList {navigates, writes, Report("A"), writes, reads, Report("B"), reads} << "2"
+        << QStringList {Navigates, Writes, Report("A"), Writes, Reads, Report("B"), Reads} << "2"
         << "";
     QTest::newRow("reported again after a new start")
         << "start r4 t1 !'A' start r4 t1 !'A'"
-        << QStringList {navigates, writes, Report("A"), navigates, writes, Report("A")} << "1"
+        << QStringList {Navigates, Writes, Report("A"), Navigates, Writes, Report("A")} << "1"
         << "";
-    QTest::newRow("no box over an open box")
+    // Ticks go on while a box is open; the boxes themselves wait their turn
+    // in the error box, which queues them.
+    QTest::newRow("lasting failure behind its open box is not reported again")
         << "start r4 hold t1 !'A' t1 !'A' t1 !'B' close t1 !'A'"
-        << QStringList {navigates, writes, Report("A"), writes, writes, closed, writes} << "1"
+        << QStringList {Navigates, Writes, Report("A"), Writes, Writes, Closed, Writes} << "1"
         << "";
-    QTest::newRow("round goes on behind an open box; its failure is shown once the box is closed")
+    QTest::newRow("round goes on behind an open box and reports its next failure")
         << "start r4 hold t1 !'A' t1 ok t2 !'B' t2 !'B' close t2 !'B'"
-        << QStringList {navigates, writes, Report("A"), writes, reads, reads, closed, reads, Report("B")}
+        << QStringList {Navigates, Writes, Report("A"), Writes, Reads, Report("B"), Reads, Closed, Reads}
         << "2"
         << "";
     QTest::newRow("restart drops a report still on its way")
-        << "start r4 t1 !'A' + start r4 t1 ok" << QStringList {navigates, writes, navigates, writes} << "2"
+        << "start r4 t1 !'A' + start r4 t1 ok" << QStringList {Navigates, Writes, Navigates, Writes} << "2"
         << "";
-    QTest::newRow("refused address leaves Timer1 stopped") << "refused" << QStringList {refused} << "-"
+    QTest::newRow("refused address leaves Timer1 stopped") << "refused" << QStringList {Refused} << "-"
                                                            << "";
     QTest::newRow("refused restart leaves the round running")
-        << "start r4 t1 ok refused t2 'x'" << QStringList {navigates, writes, refused, reads} << "-"
+        << "start r4 t1 ok refused t2 'x'" << QStringList {Navigates, Writes, Refused, Reads} << "-"
         << "x\n";
     QTest::newRow("restart while Timer2 waits: both run, two entries")
         << "start r4 t1 ok start [12] r4 t2 'old' t1 ok t2 'new'"
-        << QStringList {navigates, writes, navigates, reads, writes, reads} << "-"
+        << QStringList {Navigates, Writes, Navigates, Reads, Writes, Reads} << "-"
         << "old\nnew\n";
     QTest::newRow("restart drops the answer of an earlier step")
         << "start r4 t1 start r4 t1 ok [1] ok [2] t2 'x'"
-        << QStringList {navigates, writes, navigates, writes, reads} << "-"
+        << QStringList {Navigates, Writes, Navigates, Writes, Reads} << "-"
         << "x\n";
     QTest::newRow("restart drops the failure of an earlier step")
-        << "start r4 t1 start !'A' r4 t1 ok" << QStringList {navigates, writes, navigates, writes} << "2"
+        << "start r4 t1 start !'A' r4 t1 ok" << QStringList {Navigates, Writes, Navigates, Writes} << "2"
         << "";
+
+    // The page itself fails: the round ends at the next tick, reported once.
+    QTest::newRow("page not loaded: no step, round ends")
+        << "start r1 lost='Not loaded' t1 [-]" << QStringList {Navigates, Report("Not loaded")} << "-"
+        << "";
+    QTest::newRow("page not loaded, though ready: no step")
+        << "start r4 lost='Not loaded' t1" << QStringList {Navigates, Report("Not loaded")} << "-"
+        << "";
+    QTest::newRow("page fails while Timer2 waits: both timers stop")
+        << "start r4 t1 ok start [12] lost='Not loaded' t2 [-]"
+        << QStringList {Navigates, Writes, Navigates, Report("Not loaded")} << "-"
+        << "";
+    QTest::newRow("renderer dies under a step: its late answer counts no more")
+        << "start r4 t1 lost='Stopped' t1 'x' [-]" << QStringList {Navigates, Writes, Report("Stopped")}
+        << "-"
+        << "";
+    QTest::newRow("a new start after a lost page works")
+        << "start lost='Not loaded' t1 start r4 t1 ok t2 'x'"
+        << QStringList {Navigates, Report("Not loaded"), Navigates, Writes, Reads} << "-"
+        << "x\n";
+
+    // A step that gets no answer: given up at the third tick, page and all.
+    QTest::newRow("unanswered write")
+        << "start r4 t1 t1 t1 [1] t1 [-]" << QStringList {Navigates, Writes, Discards, Report(NotAnswering)}
+        << "-"
+        << "";
+    QTest::newRow("unanswered read, then a fresh round")
+        << "start r4 t1 ok t2 t2 t2 t2 start r4 t1 ok t2 'x'"
+        << QStringList {Navigates, Writes, Reads, Discards, Report(NotAnswering), Navigates, Writes, Reads}
+        << "-"
+        << "x\n";
+    QTest::newRow("an answer within the ticks keeps the round")
+        << "start r4 t1 t1 t1 ok t2 t2 t2 'x'" << QStringList {Navigates, Writes, Reads} << "-"
+        << "x\n";
 }
 
 void RoundTripTest::followsTheTicks()
@@ -323,22 +368,22 @@ void RoundTripTest::followsTheTicks()
 
 void RoundTripTest::failsWithoutATimer()
 {
-    // A timer that belongs to a thread with no event loop of its own cannot
-    // be started from here: the nearest this system comes to running out.
+    // Timers that belong to a thread with no event loop of its own cannot be
+    // started from here: the nearest this system comes to running out.
     Rig rig;
     QThread other;
-    rig.timer1.moveToThread(&other);
+    rig.roundTrip.moveToThread(&other);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QObject::startTimer: Timers can only be used"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QObject::killTimer: Timers cannot be stopped"));
 
     QString thrown;
     try {
-        rig.roundTrip.start(address);
+        rig.roundTrip.start(Address);
     } catch (const Failure &failure) {
         thrown = QString::fromUtf8(failure.what());
     }
     QCOMPARE(thrown, QStringLiteral("Not enough timers available"));
-    QCOMPARE(rig.log, QStringList {navigates}); // the page was asked to load all the same
+    QCOMPARE(rig.log, QStringList {Navigates}); // the page was asked to load all the same
 }
 
 QTEST_MAIN(RoundTripTest)

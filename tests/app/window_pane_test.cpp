@@ -1,0 +1,163 @@
+// The browser pane in the real window on a real display, switched on as the
+// shipped layout never does: the window's native window survives the pane's
+// first page, and the page in the pane takes its place in the Tab walk.
+
+#include "app_test_support.h"
+#include "page_server.h"
+#include "tform1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using vardelle::TForm1;
+using vardelle::test::PageServer;
+using vardelle::test::PhraseFolder;
+using vardelle::test::RecordedFailures;
+
+namespace {
+
+constexpr int RoundTripTimeout = 30000; // two 2000 ms ticks and the engine's start
+// More Tab presses than the test page has stops of its own.
+constexpr int MostStopsInThePage = 10;
+
+} // namespace
+
+class WindowPaneTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.isListening());
+        m_folder.writeOnePhraseEach();
+        m_form = std::make_unique<TForm1>();
+        control<QCheckBox>("perevodcheck")->setEnabled(true);
+        control<QCheckBox>("perevodcheck")->setChecked(true);
+        control<QLineEdit>("translate")->setText(m_server.address(QStringLiteral("/?lang=ru-en&text=")));
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    }
+
+    void keepsItsNativeWindowThroughTheFirstPage()
+    {
+        const WId before = m_form->winId();
+        control<QPushButton>("Button1")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!roundTripRunning(), RoundTripTimeout);
+        QCOMPARE(m_failures.texts(), QStringList());
+        QCOMPARE(
+            control<QPlainTextEdit>("Memo8")->document()->blockCount(), 2); // one entry and its line break
+        QCOMPARE(m_form->winId(), before);
+    }
+
+    // Tab from the stop before wb1 enters the page, walks its own stops and
+    // leaves it for the stop after wb1; Shift+Tab walks back the same way.
+    void tabWalksThroughTheLoadedPage_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("backwards");
+        QTest::addColumn<QString>("to");
+
+        QTest::newRow("Tab") << "Memo7" << false << "translate";
+        QTest::newRow("Shift+Tab") << "translate" << true << "Memo7";
+    }
+
+    void tabWalksThroughTheLoadedPage()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, backwards);
+        QFETCH(QString, to);
+
+        QVERIFY2(!roundTripRunning() && control<QWidget>("wb1")->findChild<QWidget *>() != nullptr,
+            "the pane has loaded no page");
+        QWidget *start = control<QWidget>(qPrintable(from));
+        start->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), start);
+
+        pressTab(backwards);
+        QTRY_VERIFY2(inPane(QApplication::focusWidget()), qPrintable(focusName()));
+        for (int press = 0; press < MostStopsInThePage && inPane(QApplication::focusWidget()); ++press) {
+            pressTab(backwards);
+            // The page answers a Tab later: it hands the focus back once it
+            // has no stop of its own left.
+            QTest::qWait(200);
+        }
+        QTRY_COMPARE(focusName(), to);
+    }
+
+    // The page's parts take no place of their own elsewhere in the walk.
+    void tabPastTheLastStopSkipsThePage_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("backwards");
+        QTest::addColumn<QString>("to");
+
+        QTest::newRow("Tab") << "CheckName" << false << "ComboBox1";
+        QTest::newRow("Shift+Tab") << "ComboBox1" << true << "CheckName";
+    }
+
+    void tabPastTheLastStopSkipsThePage()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, backwards);
+        QFETCH(QString, to);
+
+        QWidget *start = control<QWidget>(qPrintable(from));
+        start->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), start);
+        pressTab(backwards);
+        QTRY_COMPARE(focusName(), to);
+        QTest::qWait(500); // the page, had it taken the focus, would not hand it back at once
+        QCOMPARE(focusName(), to);
+    }
+
+private:
+    template<typename Control> Control *control(const char *name) const
+    {
+        auto *found = m_form->findChild<Control *>(QString::fromLatin1(name));
+        if (found == nullptr)
+            qFatal("no control %s", name);
+        return found;
+    }
+    bool roundTripRunning() const
+    {
+        return control<QTimer>("Timer1")->isActive() || control<QTimer>("Timer2")->isActive();
+    }
+    bool inPane(const QWidget *widget) const
+    {
+        return widget != nullptr && control<QWidget>("wb1")->isAncestorOf(widget);
+    }
+    static QString focusName()
+    {
+        const QWidget *focus = QApplication::focusWidget();
+        if (focus == nullptr)
+            return QStringLiteral("(none)");
+        return focus->objectName().isEmpty() ? QString::fromLatin1(focus->metaObject()->className())
+                                             : focus->objectName();
+    }
+    static void pressTab(bool backwards)
+    {
+        QWidget *target = QApplication::focusWidget();
+        if (backwards)
+            QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            QTest::keyClick(target, Qt::Key_Tab);
+    }
+
+    PageServer m_server;
+    PhraseFolder m_folder;
+    RecordedFailures m_failures;
+    std::unique_ptr<TForm1> m_form;
+};
+
+VARDELLE_WIDGET_TEST_MAIN(WindowPaneTest)
+#include "window_pane_test.moc"
