@@ -1,7 +1,7 @@
 // The export file: its bytes in each character set, its name, and what a
 // failed save says and leaves behind.
-#include "csv_export.h"
 #include "cp1251_locale.h"
+#include "csv_export.h"
 #include "failure_text.h"
 
 #include <QDir>
@@ -375,9 +375,11 @@ TEST_F(ExportFolder, FolderNameThatIsNotUtf8)
     } const removal {folder().toStdString()};
     ASSERT_EQ(mkdir("\xFD\xF2\xEE", 0700), 0);
     ASSERT_EQ(chdir("\xFD\xF2\xEE"), 0);
-    EXPECT_EQ(FailureText([] { SaveCsv(QStringLiteral("out"), QStringLiteral("x\n"), "ISO-8859-1"); }), NoFailure);
+    EXPECT_EQ(
+        FailureText([] { SaveCsv(QStringLiteral("out"), QStringLiteral("x\n"), "ISO-8859-1"); }), NoFailure);
     EXPECT_EQ(contents(QStringLiteral("out.csv")), QByteArray("x\r\n"));
-    EXPECT_EQ(FailureText([] { SaveCsv(QStringLiteral("missing/out"), QStringLiteral("x\n"), "ISO-8859-1"); }),
+    EXPECT_EQ(
+        FailureText([] { SaveCsv(QStringLiteral("missing/out"), QStringLiteral("x\n"), "ISO-8859-1"); }),
         "Cannot create file \"" + folder().toStdString()
             + "/\\xFD\\xF2\\xEE/missing/out.csv\". No such file or directory");
 }
