@@ -123,10 +123,7 @@ private slots:
 private:
     template<typename Control> Control *control(const char *name) const
     {
-        auto *found = m_form->findChild<Control *>(QString::fromLatin1(name));
-        if (found == nullptr)
-            qFatal("no control %s", name);
-        return found;
+        return vardelle::test::FindControl<Control>(*m_form, name);
     }
     bool roundTripRunning() const
     {

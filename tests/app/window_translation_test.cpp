@@ -119,10 +119,7 @@ private:
 
     template<typename Control> Control *control(const char *name) const
     {
-        auto *found = m_form->findChild<Control *>(QString::fromLatin1(name));
-        if (found == nullptr)
-            qFatal("no control %s", name);
-        return found;
+        return vardelle::test::FindControl<Control>(*m_form, name);
     }
     QString text(const char *name) const { return control<QPlainTextEdit>(name)->toPlainText(); }
     bool roundTripRunning() const
