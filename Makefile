@@ -1,21 +1,27 @@
-# The two set-up commands: `make run` and `make test` (see README.md).
+# The two set-up commands: `make run` and `make test` (see README.md); and
+# `make deb` for the Debian package.
 BUILD ?= build
 GENERATOR ?= Ninja
 
-.PHONY: deps build run test clean
+.PHONY: build run test deb clean
 
-deps:
-	bash scripts/install-deps.sh
-
-build: deps
-	cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The program alone: a build without the tests needs neither GoogleTest nor
+# Google Benchmark. The test command turns the tests back on in the same folder.
+build:
+	bash scripts/install-deps.sh run
+	cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) --target vardelle
 
 run: build
 	./$(BUILD)/app/vardelle
 
-test: deps
+test:
+	bash scripts/install-deps.sh test
 	bash scripts/run-tests.sh
+
+deb:
+	bash scripts/install-deps.sh deb
+	bash scripts/build-deb.sh
 
 clean:
 	rm -rf $(BUILD) build-*

@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
 # Builds everything and runs every check: the tests, the static checks, the
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and a
-# short run of each fuzzer. Exits non-zero on the first failure.
+# validators of the desktop metadata and of the Debian package, the tests
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run
+# of each fuzzer. Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
-step() { printf '\n==== %s\n' "$*"; }
+step() { printf '\n==== %s (%s)\n' "$*" "$(date +%T)"; }
 
 # No display here: widgets render offscreen; the web engine runs as root only
 # without its sandbox, which is a test-run setting and never the program's.
 export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1
 
+# With the tests, and with warnings as errors: here, and not for whoever only
+# builds (see VARDELLE_WERROR).
+checked=(-DBUILD_TESTING=ON -DVARDELLE_WERROR=ON)
+
 step "build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${checked[@]}" -DVARDELLE_BENCHMARKS=ON
 cmake --build build -j "$jobs"
 
 step "tests"
@@ -23,10 +28,28 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 step "static checks"
 bash scripts/check-static.sh build
 
+step "desktop entry and software-centre metadata, as installed"
+stage=$PWD/build/stage
+rm -rf "$stage"
+cmake --install build --prefix "$stage" > /dev/null
+# The validator prints hints as well as errors but fails only on errors; a
+# hint is a finding too.
+findings=$(desktop-file-validate "$stage"/share/applications/*.desktop) || { echo "$findings"; exit 1; }
+[ -z "$findings" ] || { echo "$findings"; exit 1; }
+appstreamcli validate --no-net "$stage"/share/metainfo/*.metainfo.xml
+
+step "Debian package, and lintian on it"
+bash scripts/build-deb.sh > build/deb.log 2>&1 || {
+    tail -n 40 build/deb.log
+    echo "the package build failed (full log: build/deb.log)"
+    exit 1
+}
+lintian --fail-on error,warning build-deb/*.changes
+
 step "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # The web engine brings its own allocator and processes, which the sanitizers
 # cannot follow: its tests (label webengine) run in the plain build only.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARDELLE_BENCHMARKS=OFF \
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug "${checked[@]}" -DVARDELLE_BENCHMARKS=OFF \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \

@@ -31,8 +31,15 @@ std::u16string Ascii(const std::string &text)
 std::u16string ListText(int list, std::size_t size)
 {
     std::u16string text;
-    for (std::size_t i = 0; i < size; ++i)
-        text += Ascii("L" + std::to_string(list) + "p" + std::to_string(i) + "\r\n");
+    for (std::size_t i = 0; i < size; ++i) {
+        // Appended piece by piece: "L" + std::string sends GCC 12 at -O3 into
+        // a false -Wrestrict inside the string's insert.
+        text += u'L';
+        text += Ascii(std::to_string(list));
+        text += u'p';
+        text += Ascii(std::to_string(i));
+        text += u"\r\n";
+    }
     return text;
 }
 
