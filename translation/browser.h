@@ -40,9 +40,13 @@ public:
     // answer any more, and the next navigation loads into a fresh page.
     virtual void discardPage() = 0;
 
+    // What a step on a page without the element says. The wording comes from
+    // another runtime and is kept on purpose: users and their scripts know it.
+    static constexpr const char *NoElementMessage = "Invalid variant operation";
+
     // Makes the text of the element `id` exactly `text`; the outcome is empty on
-    // success. A missing element fails with "Invalid variant operation", an
-    // error raised by the page with the page's own message.
+    // success. A missing element fails with NoElementMessage, an error raised
+    // by the page with the page's own message.
     virtual void setElementText(const QString &id, const QString &text, StepCallback done) = 0;
 
     // Reads the text of the element `id`: a Text, or Empty / Null where the page

@@ -139,6 +139,7 @@ void TranslationRoundTrip::resultRead(const StepOutcome &outcome)
         stepFailed(outcome.text());
         return;
     case StepOutcome::Kind::Null:
+        // Another runtime's wording, kept on purpose: users and their scripts know it.
         stepFailed(QStringLiteral("Could not convert variant of type (Null) into type (OleStr)"));
         return;
     case StepOutcome::Kind::Empty:

@@ -97,14 +97,14 @@ void WebEngineBrowser::discardPage()
 void WebEngineBrowser::setElementText(const QString &id, const QString &text, StepCallback done)
 {
     if (!m_engine)
-        return done(StepOutcome::failed(QStringLiteral("Invalid variant operation")));
+        return done(StepOutcome::failed(QString::fromLatin1(NoElementMessage)));
     m_engine->setElementText(id, text, std::move(done));
 }
 
 void WebEngineBrowser::readElementText(const QString &id, StepCallback done)
 {
     if (!m_engine)
-        return done(StepOutcome::failed(QStringLiteral("Invalid variant operation")));
+        return done(StepOutcome::failed(QString::fromLatin1(NoElementMessage)));
     m_engine->readElementText(id, std::move(done));
 }
 

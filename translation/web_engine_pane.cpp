@@ -28,7 +28,8 @@ constexpr int ReadyStateLoading = 1;
 // that what the page's scripts do to its elements (a property that throws,
 // say) is what the step meets. Form fields take their text as their value:
 // setting a text area's innerText would turn each line break into a <br>
-// element that its value then drops.
+// element that its value then drops. A missing element fails with
+// Browser::NoElementMessage, spelled out in the scripts.
 constexpr auto SetTextScript = R"js(function (id, text) {
     try {
         const element = document.getElementById(id);
