@@ -108,8 +108,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::TFo
 TForm1::~TForm1() = default;
 
 // What the layout file cannot say: the title with the project's version, the
-// title-bar buttons, the font found at
-// run time, the system's tooltip colours and the icon.
+// title-bar buttons, the font found at run time, the system's tooltip colours
+// and the icon.
 void TForm1::setupLooks()
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -133,8 +133,7 @@ void TForm1::setupConnections()
     connect(m_ui->Button3, &QPushButton::clicked, this, [this] { RunHandler([this] { Button3Click(); }); });
     connect(m_roundTrip.get(), &TranslationRoundTrip::translationRead, this,
         [this](const QString &translation) { AppendEntry(*m_ui->Memo8->document(), translation); });
-    connect(m_roundTrip.get(), &TranslationRoundTrip::failed, this,
-        [](const std::exception_ptr &failure) { ReportFailure(failure); });
+    connect(m_roundTrip.get(), &TranslationRoundTrip::failed, this, &ReportFailure);
 }
 
 // The browser pane costs nothing until the first page: the engine loads then.

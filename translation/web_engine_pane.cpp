@@ -110,10 +110,10 @@ bool MovesWithinPage(const QUrl &current, const QUrl &target)
 
 } // namespace
 
+// The profile has no storage name: it is off the record and keeps nothing on disk.
 WebEnginePane::WebEnginePane(QWidget *pane)
-    : m_profile(std::make_unique<QWebEngineProfile>()) // no storage name: off the record
-      ,
-      m_view(new QWebEngineView(m_profile.get(), pane)), m_page(m_view->page())
+    : m_profile(std::make_unique<QWebEngineProfile>()), m_view(new QWebEngineView(m_profile.get(), pane)),
+      m_page(m_view->page())
 {
     watchPage();
     QLayout *layout = pane->layout();
