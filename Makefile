@@ -1,9 +1,10 @@
 # The two set-up commands: `make run` and `make test` (see README.md); and
-# `make deb` for the Debian package.
+# `make deb` for the Debian package and `make windows` for the Windows
+# installer.
 BUILD ?= build
 GENERATOR ?= Ninja
 
-.PHONY: build run test deb clean
+.PHONY: build run test deb windows clean
 
 # The program alone: a build without the tests needs neither GoogleTest nor
 # Google Benchmark. The test command turns the tests back on in the same folder.
@@ -22,6 +23,12 @@ test:
 deb:
 	bash scripts/install-deps.sh deb
 	bash scripts/build-deb.sh
+
+# Cross-built with MinGW-w64 against Qt's base module, which the first run
+# builds from Debian's source package and keeps (see scripts/build-qt-windows.sh).
+windows:
+	bash scripts/install-deps.sh windows
+	bash scripts/build-windows.sh
 
 clean:
 	rm -rf $(BUILD) build-*

@@ -1,22 +1,36 @@
 #!/usr/bin/env bash
-# Installs from Debian's packages what is missing for one of three uses, each
-# taking in the one before it:
-#   run    building and running the program (make run)
-#   deb    building its Debian package as well (make deb)
-#   test   every check of the test command (make test)
+# Installs from Debian's packages what is missing for one use, each taking in
+# the ones before it:
+#   run      building and running the program (make run)
+#   deb      building its Debian package as well (make deb)
+#   windows  building it for 64-bit Windows and its installer (make windows)
+#   test     every check of the test command (make test)
 # Safe to run again: it installs nothing that is already there.
 set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# What the program builds with is the package's Build-Depends, written once in
+# debian/control.
+mapfile -t build_depends < <(
+    awk '/^Build-Depends:/ { on = 1; sub(/^Build-Depends:/, "") } /^[A-Z]/ && !/^Build-Depends:/ { on = 0 } on' debian/control |
+        tr ',' '\n' | sed 's/(.*)//; s/^[[:space:]]*//; s/[[:space:]]*$//' | grep -v -e '^$' -e '^debhelper-compat')
 
 run=(
-  cmake g++ make ninja-build
-  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev
+  "${build_depends[@]}" g++ make
   fonts-dejavu-core fonts-dejavu-extra
 )
 deb=("${run[@]}" debhelper dpkg-dev)
-test=(
+windows=(
   "${deb[@]}"
+  # The cross compiler, the installer maker, and Wine to try both; Wine's
+  # headers stand in for the tablet headers Debian's Qt source leaves out.
+  g++-mingw-w64-x86-64-posix nsis icoutils wine64 wine libwine-dev
+  xvfb xauth xdotool xclip libgtest-dev
+)
+test=(
+  "${windows[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev clang-format clang-tidy
+  clang-14 libclang-rt-14-dev clang-format clang-tidy
   # A display for the window tests, and the accessibility bus they read.
   xvfb xauth openbox dbus at-spi2-core python3 python3-pyatspi
   # The validators of the desktop entry, the metadata and the package.
@@ -26,18 +40,36 @@ test=(
 case "${1:-}" in
   run) packages=("${run[@]}") ;;
   deb) packages=("${deb[@]}") ;;
+  windows) packages=("${windows[@]}") ;;
   test) packages=("${test[@]}") ;;
-  *) echo "usage: $0 run|deb|test" >&2; exit 2 ;;
+  *) echo "usage: $0 run|deb|windows|test" >&2; exit 2 ;;
 esac
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+
+# Qt for Windows is built from Debian's source package of the Qt installed
+# here, so the archive this machine uses is asked for sources as well.
+source_list=/etc/apt/sources.list.d/vardelle-deb-src.sources
+need_update=false
+if [ "$1" = windows ] || [ "$1" = test ]; then
+    if [ ! -e "$source_list" ] && [ -e /etc/apt/sources.list.d/debian.sources ]; then
+        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+            "${sudo[@]}" tee "$source_list" > /dev/null
+        need_update=true
+    elif [ ! -e "$source_list" ] && [ -e /etc/apt/sources.list ]; then
+        grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+            "${sudo[@]}" tee "${source_list%.sources}.list" > /dev/null
+        need_update=true
+    fi
+fi
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update
-"${sudo[@]}" apt-get install -y "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ] || $need_update; then
+    "${sudo[@]}" apt-get update
+fi
+[ ${#missing[@]} -eq 0 ] || "${sudo[@]}" apt-get install -y "${missing[@]}"

@@ -2,7 +2,8 @@
 # Builds everything and runs every check: the tests, the static checks, the
 # validators of the desktop metadata and of the Debian package, the tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run
-# of each fuzzer. Exits non-zero on the first failure.
+# of each fuzzer, and the Windows build: its core tests and its installer
+# under Wine. Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -59,3 +60,10 @@ UBSAN_OPTIONS=print_stacktrace=1 \
 
 step "fuzzers"
 FUZZ_SECONDS=${FUZZ_SECONDS:-30} bash scripts/run-fuzzers.sh
+
+step "Windows: the core's tests under Wine, in code pages 1251 and 1252"
+bash scripts/test-windows-core.sh
+
+step "Windows: the program and its installer, tried under Wine"
+VARDELLE_WERROR=ON bash scripts/build-windows.sh
+bash scripts/test-windows-app.sh

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Builds Vardelle for 64-bit Windows (MinGW-w64, Qt's base module as DLLs, no
+# page engine) into build-win64/: the folder Vardelle/ runs as it is, and
+# vardelle-VERSION-win64-setup.exe installs it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+out=${WIN_OUT:-build-win64}
+qt=$(bash scripts/build-qt-windows.sh)
+version=$(sed -n 's/^project([A-Za-z]* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+step() { printf '== %s (%s)\n' "$*" "$(date +%T)"; }
+
+step "building the program against $qt"
+cmake -S . -B "$out/build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DBUILD_TESTING=OFF -DVARDELLE_WEB_ENGINE=OFF \
+    ${VARDELLE_WERROR:+-DVARDELLE_WERROR=$VARDELLE_WERROR} > "$out.configure.log" 2>&1 ||
+    { cat "$out.configure.log"; exit 1; }
+cmake --build "$out/build" --target vardelle
+
+step "the folder that runs as it is"
+folder=$out/Vardelle
+rm -rf "$folder"
+mkdir -p "$folder/platforms" "$folder/styles" "$folder/licences"
+cp "$out/build/app/vardelle.exe" "$folder/"
+cp "$qt"/bin/Qt6{Core,Gui,Widgets}.dll "$folder/"
+cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
+cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
+runtime=$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)
+cp "$runtime" "$(dirname "$runtime")/libgcc_s_seh-1.dll" /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$folder/"
+cp -r ru "$folder/ru"
+find "$folder" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded
+
+# Licence texts, with Windows line breaks so that Notepad shows them whole.
+crlf() { sed 's/$/\r/' "$1" > "$2"; }
+crlf LICENSE "$folder/LICENSE.txt"
+mkdir -p "$folder/licences/Qt"
+for text in "$qt"/LICENSES/*.txt; do crlf "$text" "$folder/licences/Qt/$(basename "$text")"; done
+crlf /usr/share/doc/gcc-mingw-w64-base/copyright "$folder/licences/GCC runtime (libstdc++, libgcc).txt"
+crlf /usr/share/doc/mingw-w64-common/copyright "$folder/licences/MinGW-w64 runtime (winpthreads).txt"
+
+# Every DLL a file imports is in the folder or comes with Windows.
+missing=$(
+    find "$folder" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-objdump -p |
+        sed -n 's/^\tDLL Name: //p' | sort -u | while read -r dll; do
+            [ -n "$(find "$folder" -iname "$dll" | head -n 1)" ] && continue
+            case "${dll,,}" in
+                api-ms-win-*|kernel32.dll|user32.dll|gdi32.dll|advapi32.dll|shell32.dll|ole32.dll|oleaut32.dll|\
+                comdlg32.dll|winmm.dll|imm32.dll|ws2_32.dll|uxtheme.dll|dwmapi.dll|shlwapi.dll|version.dll|\
+                netapi32.dll|userenv.dll|uiautomationcore.dll|msvcrt.dll|d2d1.dll|d3d11.dll|dxgi.dll|\
+                dwrite.dll|setupapi.dll|wtsapi32.dll|authz.dll|mpr.dll|comctl32.dll|rpcrt4.dll|\
+                ntdll.dll|secur32.dll|crypt32.dll|bcrypt.dll) ;;
+                *) echo "$dll" ;;
+            esac
+        done
+)
+[ -z "$missing" ] || { echo "the folder lacks: $missing" >&2; exit 1; }
+
+step "the installer"
+files=$out/files.nsh
+unfiles=$out/unfiles.nsh
+: > "$files"
+: > "$unfiles"
+while IFS= read -r dir; do
+    relative=${dir#"$folder"}
+    windows_dir="\$INSTDIR${relative//\//\\}"
+    echo "SetOutPath \"$windows_dir\"" >> "$files"
+    find "$dir" -maxdepth 1 -type f | sort | while IFS= read -r file; do
+        echo "File \"$PWD/$file\"" >> "$files"
+        echo "Delete \"$windows_dir\\$(basename "$file")\"" >> "$unfiles"
+    done
+done < <(find "$folder" -type d | sort)
+# Folders last, deepest first, so that each is empty when it goes.
+find "$folder" -mindepth 1 -type d | sort -r | while IFS= read -r dir; do
+    relative=${dir#"$folder"}
+    echo "RMDir \"\$INSTDIR${relative//\//\\}\"" >> "$unfiles"
+done
+
+setup=$out/vardelle-$version-win64-setup.exe
+makensis -V2 -INPUTCHARSET UTF8 \
+    -DVERSION="$version" -DSOURCE="$PWD/$folder" -DICON="$PWD/$out/build/app/vardelle.ico" \
+    -DFILES="$PWD/$files" -DUNFILES="$PWD/$unfiles" -DOUTFILE="$PWD/$setup" \
+    -DSIZE_KB="$(du -sk "$folder" | cut -f1)" \
+    windows/vardelle.nsi
+printf '%s: %s KB, the folder %s KB\n' "$setup" "$(du -k "$setup" | cut -f1)" "$(du -sk "$folder" | cut -f1)"
