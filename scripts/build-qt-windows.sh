@@ -4,54 +4,76 @@
 #
 # Debian ships no Qt for Windows, and building it costs the better part of an
 # hour, so the result is kept outside any build folder, under a name made of
-# the Qt version, the compiler and a digest of this script (which holds every
-# option): a later run with the same three finds it and builds nothing. Only
-# the targets the program needs are built: Core, Gui, Widgets, the Windows
-# platform plugin and the Windows style.
+# the Qt version, the compiler's version and a digest of the options below: a
+# later run with the same three finds it and builds nothing, and a run that was
+# stopped half-way goes on where it stopped. Only the targets the program needs
+# are built: Core, Gui, Widgets, the Windows platform plugin and the style.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+
+# Modules the program does not use are off; third-party libraries are Qt's
+# bundled ones. The DirectWrite font database of Qt 6.4 comes only with
+# direct2d, without which the platform plugin does not link.
+options=(
+    -DCMAKE_BUILD_TYPE=Release
+    -DBUILD_SHARED_LIBS=ON
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
+    -DFEATURE_opengl=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF
+    -DFEATURE_xml=OFF -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF -DFEATURE_zstd=OFF
+    -DFEATURE_testlib=OFF -DFEATURE_direct2d=ON
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
+    -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
+    -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_md4c=OFF
+)
+targets=(Core Gui Widgets QWindowsIntegrationPlugin QWindowsVistaStylePlugin)
+compiler=x86_64-w64-mingw32-g++-posix
 
 cache_root=${VARDELLE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vardelle}
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-compiler=x86_64-w64-mingw32-g++-posix
 compiler_version=$("$compiler" -dumpfullversion)
-digest=$( { cat "$0"; echo "$compiler_version"; } | sha256sum | cut -c1-12)
-prefix=$cache_root/qt-${qt_version%%+*}-mingw${compiler_version}-$digest
+digest=$(printf '%s\n' "$qt_version" "$compiler_version" "${options[@]}" "${targets[@]}" | sha256sum | cut -c1-12)
+name=qt-${qt_version%%+*}-mingw${compiler_version}-$digest
+# Qt is used where it was built (a non-prefix build), so that nothing the
+# program does not need is built for an install step; its headers lead into
+# the source, which therefore stays beside it.
+prefix=$cache_root/$name
+source_dir=$cache_root/$name.source
 
 if [ -f "$prefix/.complete" ]; then
     echo "$prefix"
     exit 0
 fi
-
 log() { printf '%s\n' "$*" >&2; }
-work=$cache_root/work-$digest
-rm -rf "$work" "$prefix"
-mkdir -p "$work"
+mkdir -p "$cache_root"
 
-log "Qt $qt_version for Windows: fetching Debian's source package"
-# Source packages come from the archive the machine already uses.
-if ! compgen -G '/etc/apt/sources.list.d/vardelle-deb-src.*' > /dev/null; then
-    log "no deb-src entry: run scripts/install-deps.sh windows first"
-    exit 1
+if [ ! -d "$source_dir" ]; then
+    log "Qt $qt_version for Windows: fetching Debian's source package"
+    if ! compgen -G '/etc/apt/sources.list.d/vardelle-deb-src.*' > /dev/null; then
+        log "no deb-src entry: run scripts/install-deps.sh windows first"
+        exit 1
+    fi
+    download=$(mktemp -d "$cache_root/download.XXXXXX")
+    (cd "$download" && apt-get source --download-only "qt6-base=$qt_version" > /dev/null 2>&1)
+    tar -xf "$download"/qt6-base_*.orig.tar.xz -C "$download"
+    unpacked=$(echo "$download"/qtbase-everywhere-src-*)
+    # Debian's source leaves out the tablet headers; Wine's LGPL ones are the
+    # same interface.
+    mkdir -p "$unpacked/src/3rdparty/wintab"
+    cp /usr/include/wine/wine/windows/wintab.h /usr/include/wine/wine/windows/pktdef.h \
+        "$unpacked/src/3rdparty/wintab/"
+    mv "$unpacked" "$source_dir"
+    rm -rf "$download"
 fi
-(cd "$work" && apt-get source --download-only "qt6-base=$qt_version" > /dev/null 2>&1)
-tar -xf "$work"/qt6-base_*.orig.tar.xz -C "$work"
-source_dir=$(echo "$work"/qtbase-everywhere-src-*)
 
-# Debian's source leaves out the tablet headers; Wine's LGPL ones are the same
-# interface.
-mkdir -p "$source_dir/src/3rdparty/wintab"
-cp /usr/include/wine/wine/windows/wintab.h /usr/include/wine/wine/windows/pktdef.h \
-    "$source_dir/src/3rdparty/wintab/"
-
-# Qt keeps the path of the toolchain file it was built with and hands it on to
-# whatever builds against it, so the file lives with Qt.
-mkdir -p "$prefix"
-cat > "$prefix/mingw-w64-x86_64.cmake" <<TOOLCHAIN
+if [ ! -f "$prefix/build.ninja" ]; then
+    # Qt hands the toolchain file it was built with on to whatever builds
+    # against it, so the file lives with Qt.
+    mkdir -p "$prefix"
+    cat > "$prefix/mingw-w64-x86_64.cmake" <<TOOLCHAIN
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_CXX_COMPILER $compiler)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 "$prefix")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
@@ -59,40 +81,24 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 TOOLCHAIN
+    log "configuring (log: $prefix.configure.log)"
+    cmake -S "$source_dir" -B "$prefix" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64-x86_64.cmake" \
+        -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        "${options[@]}" > "$prefix.configure.log" 2>&1 ||
+        { tail -n 40 "$prefix.configure.log" >&2; rm -f "$prefix/build.ninja"; exit 1; }
+fi
 
-# Built where it is used (a non-prefix build), so that nothing the program does
-# not need has to be built for an install step. Modules the program does not
-# use are off; third-party libraries are Qt's bundled ones. The DirectWrite
-# font database of Qt 6.4 comes only with direct2d, which therefore stays on.
-log "configuring (log: $work/configure.log)"
-cmake -S "$source_dir" -B "$prefix" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DQT_HOST_PATH=/usr \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DBUILD_SHARED_LIBS=ON \
-    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF \
-    -DFEATURE_opengl=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF \
-    -DFEATURE_xml=OFF -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF -DFEATURE_zstd=OFF \
-    -DFEATURE_testlib=OFF -DFEATURE_direct2d=ON \
-    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
-    -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
-    -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_md4c=OFF \
-    > "$work/configure.log" 2>&1 || { tail -n 40 "$work/configure.log" >&2; exit 1; }
-
-log "building (log: $work/build.log)"
+log "building Qt (log: $prefix.build.log)"
 started=$(date +%s)
-cmake --build "$prefix" -j "$(nproc)" --target \
-    Core Gui Widgets QWindowsIntegrationPlugin QWindowsVistaStylePlugin \
-    > "$work/build.log" 2>&1 || { tail -n 40 "$work/build.log" >&2; exit 1; }
-log "built in $(( $(date +%s) - started )) s"
+cmake --build "$prefix" -j "$(nproc)" --target "${targets[@]}" > "$prefix.build.log" 2>&1 ||
+    { tail -n 40 "$prefix.build.log" >&2; exit 1; }
+log "built in $(($(date +%s) - started)) s"
 
 # The objects are not needed to build against Qt; the licence texts are
 # shipped with the program.
 find "$prefix" -name '*.obj' -delete
 cp -r "$source_dir/LICENSES" "$prefix/LICENSES"
-rm -rf "$work"
 touch "$prefix/.complete"
 echo "$prefix"
