@@ -162,7 +162,9 @@ def walk(log, layout, stops):
 
 def stop_speech_server(environment):
     """Orca starts the speech server on its own; it runs until told to stop."""
-    pid_file = os.path.join(environment["XDG_RUNTIME_DIR"], "speech-dispatcher", "pid", "speech-dispatcher.pid")
+    pid_file = os.path.join(
+        environment["XDG_RUNTIME_DIR"], "speech-dispatcher", "pid", "speech-dispatcher.pid"
+    )
     try:
         with open(pid_file, encoding="ascii") as file:
             os.kill(int(file.read().strip()), signal.SIGTERM)
@@ -181,7 +183,8 @@ def stop(process):
 
 
 def run(program_path, ru_folder, layout_path):
-    missing = [tool for tool in ("orca", "speech-dispatcher", "espeak-ng", "openbox", "xdotool") if not shutil.which(tool)]
+    tools = ("orca", "speech-dispatcher", "espeak-ng", "openbox", "xdotool")
+    missing = [tool for tool in tools if not shutil.which(tool)]
     if missing:
         raise RuntimeError(f"not installed: {', '.join(missing)}")
     layout, _ = read_layout(layout_path)
@@ -212,8 +215,8 @@ def run(program_path, ru_folder, layout_path):
                 raise RuntimeError(f"Orca said nothing in {ORCA_START_SECONDS} s")
             # The program's window takes the focus; Orca speaks it and its first stop.
             subprocess.run(
-                ["xdotool", "search", "--sync", "--onlyvisible", "--all", "--pid", str(program.pid), "--name", "Vardelle",
-                 "windowactivate", "--sync"],
+                ["xdotool", "search", "--sync", "--onlyvisible", "--all", "--pid", str(program.pid)]
+                + ["--name", "Vardelle", "windowactivate", "--sync"],
                 check=True,
                 stdout=subprocess.DEVNULL,
             )
