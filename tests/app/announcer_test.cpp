@@ -114,7 +114,7 @@ private slots:
         QVERIFY(heard.visible);
         const auto *placeWidget = FindControl<QWidget>(*m_form, qPrintable(place));
         const QRect placeRect(placeWidget->mapToGlobal(QPoint(0, 0)), placeWidget->size());
-        QVERIFY2(placeRect.contains(balloon->geometry()) || placeRect.intersects(balloon->geometry()),
+        QVERIFY2(placeRect.intersects(balloon->geometry()),
             qPrintable(QStringLiteral("balloon at %1,%2").arg(balloon->x()).arg(balloon->y())));
     }
 
