@@ -1,12 +1,17 @@
 #include "tform1.h"
 #include "ui_tform1.h"
 
+#include "accessible_region.h"
+#include "announcements.h"
+#include "announcer.h"
 #include "append_entry.h"
 #include "combo_completion.h"
 #include "csv_export.h"
 #include "editor_list_texts.h"
 #include "error_box.h"
+#include "focus_ring.h"
 #include "integer_text.h"
+#include "keyboard_buttons.h"
 #include "phrase_loader.h"
 #include "random_source.h"
 #include "translation_round_trip.h"
@@ -90,8 +95,10 @@ QIcon ProgramIcon()
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::TForm1>())
 {
+    ExposePagePaneAsRegion();
     m_ui->setupUi(this);
     setupLooks();
+    setupAccessibility();
     new ComboCompletion(*m_ui->ComboBox1);
     for (const QPlainTextEdit *editor : listEditors())
         m_lists.emplace_back(*editor);
@@ -126,13 +133,25 @@ void TForm1::setupLooks()
     m_ui->wb1->setBackgroundRole(QPalette::Base);
 }
 
+// What a screen reader and a keyboard user need beyond the layout: news of
+// each command's result, a focus that shows, Enter on the buttons.
+void TForm1::setupAccessibility()
+{
+    m_announcer = new Announcer(*this);
+    new FocusRing(*this);
+    PressOnEnter({m_ui->Button1, m_ui->Button2, m_ui->Button3});
+}
+
 void TForm1::setupConnections()
 {
     connect(m_ui->Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
     connect(m_ui->Button2, &QPushButton::clicked, this, [this] { RunHandler([this] { Button2Click(); }); });
     connect(m_ui->Button3, &QPushButton::clicked, this, [this] { RunHandler([this] { Button3Click(); }); });
-    connect(m_roundTrip.get(), &TranslationRoundTrip::translationRead, this,
-        [this](const QString &translation) { AppendEntry(*m_ui->Memo8->document(), translation); });
+    connect(
+        m_roundTrip.get(), &TranslationRoundTrip::translationRead, this, [this](const QString &translation) {
+            AppendEntry(*m_ui->Memo8->document(), translation);
+            m_announcer->announce(TranslationReceivedNews(), *m_ui->Memo8);
+        });
     connect(m_roundTrip.get(), &TranslationRoundTrip::failed, this, &ReportFailure);
 }
 
@@ -155,6 +174,7 @@ void TForm1::Button1Click()
 {
     const std::u16string review = composeReview();
     m_ui->Memo6->setPlainText(QString::fromStdU16String(review));
+    m_announcer->announce(ReviewWrittenNews(), *m_ui->Memo6);
     if (m_ui->perevodcheck->isChecked())
         startTranslation();
 }
@@ -174,6 +194,7 @@ void TForm1::Button2Click()
     }
     if (!batch.empty())
         m_ui->Memo6->setPlainText(QString::fromStdU16String(batch));
+    m_announcer->announce(ReviewsWrittenNews(count), *m_ui->Memo6);
     if (m_ui->perevodcheck->isChecked())
         startTranslation();
 }
@@ -215,6 +236,7 @@ void TForm1::startTranslation()
 void TForm1::Button3Click()
 {
     SaveCsv(m_ui->fname->text(), WholeText(*m_ui->Memo8));
+    m_announcer->announce(FileSavedNews(m_ui->fname->text() + QStringLiteral(".csv")), *m_ui->Button3);
 }
 
 } // namespace vardelle

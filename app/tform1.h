@@ -14,6 +14,7 @@
 class QPlainTextEdit;
 
 namespace vardelle {
+class Announcer;
 class TranslationRoundTrip;
 class WebEngineBrowser;
 } // namespace vardelle
@@ -50,6 +51,7 @@ public:
 
 private:
     void setupLooks();
+    void setupAccessibility();
     void setupConnections();
     ReviewOptions currentOptions() const;
     void setupTranslation();
@@ -63,6 +65,7 @@ private:
     // A child of the window, so that its timers, Timer1 and Timer2, are found
     // among the window's controls.
     std::unique_ptr<TranslationRoundTrip> m_roundTrip;
+    Announcer *m_announcer = nullptr; // a child of the window
 };
 
 } // namespace vardelle

@@ -1,0 +1,27 @@
+#include "announcements.h"
+
+namespace vardelle {
+
+QString ReviewWrittenNews()
+{
+    return QStringLiteral("Отзыв написан");
+}
+
+// "Written: N" rather than a phrase around the number, which would need the
+// three plural forms of Russian.
+QString ReviewsWrittenNews(int count)
+{
+    return QStringLiteral("Написано отзывов: %1").arg(count);
+}
+
+QString FileSavedNews(const QString &fileName)
+{
+    return QStringLiteral("Файл сохранён: %1").arg(fileName);
+}
+
+QString TranslationReceivedNews()
+{
+    return QStringLiteral("Перевод получен");
+}
+
+} // namespace vardelle

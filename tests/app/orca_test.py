@@ -1,0 +1,246 @@
+#!/usr/bin/env python3
+"""The window as Orca speaks it.
+
+Starts the program in a fresh folder holding a copy of the phrase lists, under
+openbox, then Orca with speech through speech-dispatcher and espeak-ng into a
+null sound device, and reads what Orca says from its debug log. It walks the
+tab order with Tab and fails unless Orca speaks the name of every stop, then
+presses the one-review button with Return and the batch button with Space and
+fails unless Orca speaks the news of each result.
+
+It needs a display and a session bus of its own, Debian's orca,
+speech-dispatcher, espeak-ng and python3-pyatspi, openbox and xdotool:
+    dbus-run-session -- xvfb-run -a python3 orca_test.py PROGRAM RU_FOLDER LAYOUT_UI
+Everything Orca and the speech server write goes to a temporary home, so that
+the caller's own settings are neither used nor changed. VARDELLE_ORCA_LOG=FILE
+keeps a copy of Orca's debug log.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import tty
+import xml.etree.ElementTree as ElementTree
+
+from accessibility_test import find_window, read_layout
+
+# Orca takes a while to start and to speak on a loaded machine.
+ORCA_START_SECONDS = 60
+SPEECH_SECONDS = 20
+
+# What each command says when it has done its work.
+ONE_REVIEW_NEWS = "Отзыв написан"
+BATCH_NEWS = "Написано отзывов: 2"
+
+
+def enabled_stops(layout_path):
+    """The tab order without the controls that the layout switches off."""
+    root = ElementTree.parse(layout_path).getroot()
+    disabled = {
+        widget.get("name")
+        for widget in root.iter("widget")
+        if (widget.findtext("property[@name='enabled']/bool") or "").strip() == "false"
+    }
+    return [stop.text for stop in root.iter("tabstop") if stop.text not in disabled]
+
+
+class OrcaLog:
+    """What Orca says, from its debug log as it writes it: one entry an
+    utterance. Orca writes the log through a pseudo-terminal, the one kind of
+    file it writes line by line: a plain file would hold the last lines back
+    until the next block fills, long after they were spoken."""
+
+    def __init__(self, copy_path):
+        self._master, slave = os.openpty()
+        tty.setraw(slave)
+        self.path = os.ttyname(slave)
+        self._slave = slave
+        self._text = []
+        self._lock = threading.Lock()
+        self._copy = open(copy_path, "wb")
+        self.read_up_to = 0
+        threading.Thread(target=self._drain, daemon=True).start()
+
+    def _drain(self):
+        # Read all the time: a full terminal would stop Orca in mid-sentence.
+        while True:
+            try:
+                chunk = os.read(self._master, 65536)
+            except OSError:
+                return
+            if not chunk:
+                return
+            self._copy.write(chunk)
+            self._copy.flush()
+            with self._lock:
+                self._text.append(chunk)
+
+    def spoken(self):
+        with self._lock:
+            text = b"".join(self._text).decode("utf-8", errors="replace")
+        lines = text.split("\n")[:-1]  # the last one is not whole yet
+        return [line.split("SPEECH OUTPUT: ", 1)[1] for line in lines if "SPEECH OUTPUT: " in line]
+
+    def wait_for(self, words, seconds=SPEECH_SECONDS):
+        """The first utterance from now on that holds `words`, or None."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            said = self.spoken()
+            for index in range(self.read_up_to, len(said)):
+                if words in said[index]:
+                    self.read_up_to = index + 1
+                    return said[index]
+            time.sleep(0.2)
+        return None
+
+    def mark(self):
+        """Only what Orca says after this counts."""
+        self.read_up_to = len(self.spoken())
+
+    def close(self):
+        os.close(self._slave)
+        self._copy.close()
+
+
+def private_home(home):
+    """Settings for Orca and the speech server in `home`: speech into ALSA's
+    null device, so that nothing needs a sound card or a sound server."""
+    config = os.path.join(home, ".config")
+    shutil.copytree("/etc/speech-dispatcher", os.path.join(config, "speech-dispatcher"))
+    settings_path = os.path.join(config, "speech-dispatcher", "speechd.conf")
+    with open(settings_path, encoding="utf-8") as settings:
+        lines = [line for line in settings if not line.lstrip().startswith("AudioOutputMethod")]
+    lines.append('AudioOutputMethod "alsa"\n')
+    with open(settings_path, "w", encoding="utf-8") as settings:
+        settings.writelines(lines)
+    with open(os.path.join(home, ".asoundrc"), "w", encoding="utf-8") as alsa:
+        alsa.write("pcm.!default { type null }\n")
+    runtime = os.path.join(home, "runtime")
+    os.mkdir(runtime, 0o700)
+    return dict(
+        os.environ,
+        HOME=home,
+        XDG_CONFIG_HOME=config,
+        XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+        XDG_CACHE_HOME=os.path.join(home, ".cache"),
+        XDG_RUNTIME_DIR=runtime,
+    )
+
+
+def key(name):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
+
+
+def walk(log, layout, stops):
+    """Tabs through the stops and presses the two generate buttons; returns
+    the failures as lines of text."""
+    failures = []
+    for index, stop in enumerate(stops):
+        if index > 0:
+            log.mark()
+            key("Tab")
+        name = layout[stop].spoken_name
+        said = log.wait_for(name)
+        print(f"{stop:<10} {said!r}" if said else f"{stop:<10} (silent)")
+        if said is None:
+            failures.append(f"{stop}: Orca did not say {name!r}")
+        command = {"Button1": ("Return", ONE_REVIEW_NEWS), "Button2": ("space", BATCH_NEWS)}.get(stop)
+        if command:
+            log.mark()
+            key(command[0])
+            said = log.wait_for(command[1])
+            print(f"{'':<10} {command[0]}: {said!r}" if said else f"{'':<10} {command[0]}: (silent)")
+            if said is None:
+                failures.append(f"{stop}: after {command[0]} Orca did not say {command[1]!r}")
+    return failures
+
+
+def stop_speech_server(environment):
+    """Orca starts the speech server on its own; it runs until told to stop."""
+    pid_file = os.path.join(
+        environment["XDG_RUNTIME_DIR"], "speech-dispatcher", "pid", "speech-dispatcher.pid"
+    )
+    try:
+        with open(pid_file, encoding="ascii") as file:
+            os.kill(int(file.read().strip()), signal.SIGTERM)
+    except (FileNotFoundError, ProcessLookupError, ValueError):
+        pass
+
+
+def stop(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def run(program_path, ru_folder, layout_path):
+    tools = ("orca", "speech-dispatcher", "espeak-ng", "openbox", "xdotool")
+    missing = [tool for tool in tools if not shutil.which(tool)]
+    if missing:
+        raise RuntimeError(f"not installed: {', '.join(missing)}")
+    layout, _ = read_layout(layout_path)
+    stops = enabled_stops(layout_path)
+    with tempfile.TemporaryDirectory() as home:
+        environment = private_home(home)
+        shutil.copytree(ru_folder, os.path.join(home, "ru"))
+        log = OrcaLog(os.environ.get("VARDELLE_ORCA_LOG") or os.path.join(home, "orca.log"))
+        processes = []
+        try:
+            processes.append(subprocess.Popen(["openbox"], env=environment, stderr=subprocess.DEVNULL))
+            program = subprocess.Popen(
+                [os.path.abspath(program_path)],
+                cwd=home,
+                env=dict(environment, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"),
+            )
+            processes.append(program)
+            find_window(program)
+            orca = subprocess.Popen(
+                ["orca", "--replace", "--debug-file", log.path],
+                env=environment,
+                stdin=subprocess.DEVNULL,
+                stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL,
+            )
+            processes.append(orca)
+            if log.wait_for("", ORCA_START_SECONDS) is None:
+                raise RuntimeError(f"Orca said nothing in {ORCA_START_SECONDS} s")
+            # The program's window takes the focus; Orca speaks it and its first stop.
+            subprocess.run(
+                ["xdotool", "search", "--sync", "--onlyvisible", "--all", "--pid", str(program.pid)]
+                + ["--name", "Vardelle", "windowactivate", "--sync"],
+                check=True,
+                stdout=subprocess.DEVNULL,
+            )
+            failures = walk(log, layout, stops)
+            if orca.poll() is not None:
+                failures.append(f"Orca ended with status {orca.returncode}")
+            if program.poll() is not None:
+                failures.append(f"the program ended with status {program.returncode}")
+        finally:
+            for process in reversed(processes):
+                stop(process)
+            stop_speech_server(environment)
+            log.close()
+    for failure in failures:
+        print("FAIL: " + failure)
+    print("FAIL" if failures else "PASS")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    try:
+        sys.exit(run(*sys.argv[1:]))
+    except RuntimeError as error:
+        print(f"FAIL: {error}")
+        sys.exit(1)
