@@ -32,7 +32,9 @@ test=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev clang-format clang-tidy
   # A display for the window tests, and the accessibility bus they read.
-  xvfb xauth openbox dbus at-spi2-core python3 python3-pyatspi
+  xvfb xauth openbox dbus at-spi2-core python3 python3-pyatspi xdotool
+  # A screen reader and its speech, to hear what the window says.
+  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   # The validators of the desktop entry, the metadata and the package.
   desktop-file-utils appstream lintian
 )
