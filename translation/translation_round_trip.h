@@ -38,10 +38,11 @@ public:
     // TimerInterval, ample for a page that works.
     static constexpr int TicksToAnswer = 3;
     // The longest translation the box takes, in UTF-16 code units. The box
-    // wraps its lines, and laying out one line costs about 10 ms a thousand
-    // characters: at this length an entry that is one long line still shows
-    // within about half a second. Translation pages take far less at a time.
-    static constexpr qsizetype LongestEntry = 50'000;
+    // wraps its lines, and laying out one line costs some 10 to 20 ms a
+    // thousand characters: at this length an entry that is one long line
+    // still shows within half a second on a busy machine. Translation pages
+    // take far less at a time.
+    static constexpr qsizetype LongestEntry = 20'000;
 
     // The whole text of the review box, read when the text is written.
     using SourceText = std::function<QString()>;
