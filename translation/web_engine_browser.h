@@ -25,7 +25,8 @@ public:
     // The engine module is loaded from where it is installed beside the
     // program, and from nowhere else. Tests and benchmarks, which run from the
     // build tree, name the module that the build made; an empty path stands
-    // for a build without the engine. Takes effect at the next first page.
+    // for a build without the engine. Counts for every pane that has not
+    // loaded its engine yet.
     static void setEngineModule(const QString &path);
 
     // Refuses, before loading anything, an address that is empty or not a

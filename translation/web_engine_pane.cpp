@@ -1,6 +1,7 @@
 #include "web_engine_pane.h"
 
 #include "pane_page.h"
+#include "web_engine_module.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>

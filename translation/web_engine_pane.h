@@ -1,14 +1,12 @@
 #pragma once
 
 #include "browser.h"
-#include "web_engine_module.h"
 
 #include <QObject>
 #include <QPointer>
 
 #include <memory>
 
-class QWebEngineCertificateError;
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 class QWebEngineView;

@@ -139,8 +139,8 @@ private:
     {
         return widget != nullptr && control<QWidget>("wb1")->isAncestorOf(widget);
     }
-    // The id of the page's element that has the focus, which the test page
-    // shows as its title.
+    // How often the focus has moved inside the page, and to which element, as
+    // the test page shows in its title.
     QString pageFocus() const
     {
         const auto *view = control<QWidget>("wb1")->findChild<QWidget *>();
