@@ -13,8 +13,9 @@ namespace vardelle {
 // of the loaded page by its id.
 class Browser {
 public:
-    // The ready state of a page that has loaded completely; 0 to 3 mean not yet.
-    static constexpr int ReadyStateComplete = 4;
+    // How far the page has loaded, on the scale of the browser control that
+    // pages and their users know (whose values 2 and 3 this pane never shows).
+    enum class ReadyState { Uninitialized = 0, Loading = 1, Complete = 4 };
 
     // Receives a step's outcome exactly once, usually after the call that
     // started the step has returned.
@@ -29,8 +30,12 @@ public:
     // the address cannot be loaded at all (empty, not a URL).
     virtual void navigate(const QString &address) = 0;
 
-    // 0 before any page, 1 to 3 while one loads, ReadyStateComplete once it has.
-    virtual int readyState() const = 0;
+    // Uninitialized before any page, Loading while one loads, Complete once it has.
+    virtual ReadyState readyState() const = 0;
+
+    // A dialog of the page's own (an alert, say) waits for the user: until it
+    // is closed, the page answers nothing, yet it has not stopped working.
+    virtual bool awaitsUser() const = 0;
 
     // Why the page last navigated to is not there to work on: it could not be
     // loaded, or it stopped working. Empty while it loads and once it has.

@@ -62,7 +62,7 @@ void TranslationRoundTrip::tick(void (TranslationRoundTrip::*step)())
 
 void TranslationRoundTrip::Timer1Timer()
 {
-    if (!readyForStep())
+    if (!roundGoesOn() || !readyForStep())
         return;
     m_stepUnderWay = true;
     m_ticksUnanswered = 0;
@@ -71,27 +71,28 @@ void TranslationRoundTrip::Timer1Timer()
 
 void TranslationRoundTrip::Timer2Timer()
 {
-    if (!readyForStep())
+    if (!roundGoesOn() || !readyForStep())
         return;
     m_stepUnderWay = true;
     m_ticksUnanswered = 0;
     m_browser.readElementText(ResultElement, answerTo(&TranslationRoundTrip::resultRead));
 }
 
-bool TranslationRoundTrip::readyForStep()
-{
-    return !pageLost() && !m_stepUnderWay && m_browser.readyState() == Browser::ReadyStateComplete;
-}
-
-// Ends the round when its page will give no more answers; true if it did.
-bool TranslationRoundTrip::pageLost()
+// Called once a tick: counts the tick against the step under way, and ends the
+// round when its page will give no more answers; false then.
+bool TranslationRoundTrip::roundGoesOn()
 {
     QString failure = m_browser.pageFailure();
-    const bool unanswered = failure.isEmpty() && m_stepUnderWay && ++m_ticksUnanswered >= m_ticksToAnswer;
+    // A page whose own dialog waits for the user answers once it is closed;
+    // the wait for its answer starts afresh then.
+    if (m_browser.awaitsUser())
+        m_ticksUnanswered = 0;
+    const bool unanswered = failure.isEmpty() && m_stepUnderWay && !m_browser.awaitsUser()
+        && ++m_ticksUnanswered >= m_ticksToAnswer;
     if (unanswered)
         failure = QStringLiteral("The page \"%1\" does not answer").arg(m_address);
     if (failure.isEmpty())
-        return false;
+        return true;
     endRound();
     // A script that never returns holds the page's renderer, and any later
     // page of the same site would wait for it too. The answers that giving it
@@ -99,7 +100,12 @@ bool TranslationRoundTrip::pageLost()
     if (unanswered)
         m_browser.discardPage();
     report(m_round, failure);
-    return true;
+    return false;
+}
+
+bool TranslationRoundTrip::readyForStep() const
+{
+    return !m_stepUnderWay && m_browser.readyState() == Browser::ReadyState::Complete;
 }
 
 void TranslationRoundTrip::endRound()
@@ -146,6 +152,15 @@ void TranslationRoundTrip::resultRead(const StepOutcome &outcome)
     case StepOutcome::Kind::Text:
         break;
     }
+    if (outcome.text().size() > LongestEntry) {
+        // Read again, it would be no shorter.
+        endRound();
+        reportLater(QStringLiteral("The translation has %1 characters, more than the %2 that the "
+                                   "translation box takes")
+                        .arg(outcome.text().size())
+                        .arg(LongestEntry));
+        return;
+    }
     m_failureReported = false;
     m_timer2.stop();
     emit translationRead(outcome.text());
@@ -156,9 +171,14 @@ void TranslationRoundTrip::stepFailed(const QString &message)
     if (m_failureReported)
         return;
     m_failureReported = true;
-    // The report may hold a modal box open. Opened from here, it would run
-    // inside the engine's own callback, where the engine holds back further
-    // answers until it returns; from the event loop it does not.
+    reportLater(message);
+}
+
+// The report may hold a modal box open. Opened from a step's answer, it would
+// run inside the engine's own callback, where the engine holds back further
+// answers until it returns; from the event loop it does not.
+void TranslationRoundTrip::reportLater(const QString &message)
+{
     QMetaObject::invokeMethod(
         this, [this, round = m_round, message] { report(round, message); }, Qt::QueuedConnection);
 }

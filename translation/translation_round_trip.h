@@ -23,19 +23,26 @@ namespace vardelle {
 // timer running and is tried again at the next tick; a failure that lasts is
 // reported once, and again only after a step has succeeded or a new start.
 //
-// A page that could not be loaded or stopped working, and a step that has had
-// no answer for TicksToAnswer ticks, end the round: both timers stop and the
-// failure is reported. A page that does not answer is given up, so that the
-// next start loads into a fresh one.
+// A page that could not be loaded or stopped working, a step that has had no
+// answer for TicksToAnswer ticks, and a translation longer than LongestEntry
+// end the round: both timers stop and the failure is reported. A page that
+// does not answer is given up, so that the next start loads into a fresh one;
+// ticks while the page's own dialog waits for the user count as answered.
 class TranslationRoundTrip final : public QObject {
     Q_OBJECT
 
 public:
     // The period of both steps' timers.
     static constexpr int TimerInterval = 2000;
-    // Ticks (of either timer) that a step may wait for its answer: 6 s with
-    // the window's timers, ample for a page that works.
+    // Ticks (of either timer) that a step may wait for its answer: 6 s at
+    // TimerInterval, ample for a page that works.
     static constexpr int TicksToAnswer = 3;
+    // The longest translation the box takes, in UTF-16 code units. The box
+    // wraps its lines, and laying out one line costs some 10 to 20 ms a
+    // thousand characters: at this length an entry that is one long line
+    // still shows within half a second on a busy machine. Translation pages
+    // take far less at a time.
+    static constexpr qsizetype LongestEntry = 20'000;
 
     // The whole text of the review box, read when the text is written.
     using SourceText = std::function<QString()>;
@@ -70,12 +77,13 @@ private:
     // has been started anew or has ended (or the round trip is gone) since the
     // step began.
     Browser::StepCallback answerTo(void (TranslationRoundTrip::*handler)(const StepOutcome &));
-    bool readyForStep();
-    bool pageLost();
+    bool roundGoesOn();
+    bool readyForStep() const;
     void endRound();
     void textWritten(const StepOutcome &outcome);
     void resultRead(const StepOutcome &outcome);
     void stepFailed(const QString &message);
+    void reportLater(const QString &message);
     void report(std::uint64_t round, const QString &message);
 
     Browser &m_browser;

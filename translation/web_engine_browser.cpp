@@ -1,22 +1,21 @@
 #include "web_engine_browser.h"
 
 #include "failure.h"
+#include "web_engine_module.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QLibrary>
 #include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace vardelle {
 
 namespace {
-
-using CreatePane = Browser *(*)(QWidget *pane, QWidget **view);
 
 // Loaded late, the engine warns that it should have been set up before the
 // application object was made; the module does that set-up itself as it
@@ -56,12 +55,23 @@ void CheckLoadable(const QString &address)
             QStringLiteral("The page address \"%1\" is not a valid URL").arg(address).toStdString());
 }
 
-// Where it is installed beside the program, else where the build put it.
+// Where the module is installed, relative to the program; empty in a build
+// without the engine.
+constexpr const char *InstalledModule = VARDELLE_WEB_ENGINE_MODULE_INSTALLED;
+
+std::optional<QString> &ChosenModule()
+{
+    static std::optional<QString> chosen;
+    return chosen;
+}
+
 QString EngineModulePath()
 {
-    const QString installed = QDir(QCoreApplication::applicationDirPath())
-                                  .filePath(QStringLiteral(VARDELLE_WEB_ENGINE_MODULE_INSTALLED));
-    return QFile::exists(installed) ? installed : QStringLiteral(VARDELLE_WEB_ENGINE_MODULE_BUILT);
+    if (ChosenModule())
+        return *ChosenModule();
+    if (*InstalledModule == '\0')
+        return {};
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromUtf8(InstalledModule));
 }
 
 } // namespace
@@ -69,6 +79,11 @@ QString EngineModulePath()
 WebEngineBrowser::WebEngineBrowser(QWidget *pane, QObject *parent) : QObject(parent), m_pane(pane) { }
 
 WebEngineBrowser::~WebEngineBrowser() = default;
+
+void WebEngineBrowser::setEngineModule(const QString &path)
+{
+    ChosenModule() = path;
+}
 
 void WebEngineBrowser::navigate(const QString &address)
 {
@@ -78,9 +93,14 @@ void WebEngineBrowser::navigate(const QString &address)
     m_engine->navigate(address);
 }
 
-int WebEngineBrowser::readyState() const
+Browser::ReadyState WebEngineBrowser::readyState() const
 {
-    return m_engine ? m_engine->readyState() : 0;
+    return m_engine ? m_engine->readyState() : ReadyState::Uninitialized;
+}
+
+bool WebEngineBrowser::awaitsUser() const
+{
+    return m_engine && m_engine->awaitsUser();
 }
 
 QString WebEngineBrowser::pageFailure() const
@@ -112,9 +132,12 @@ void WebEngineBrowser::startEngine()
 {
     // The module stays loaded for the rest of the run: the engine cannot be
     // started twice in one process.
+    const QString path = EngineModulePath();
+    if (path.isEmpty())
+        throw Failure("The browser engine is not available in this build");
     const QuietLateStart quiet;
-    QLibrary module(EngineModulePath());
-    const auto create = reinterpret_cast<CreatePane>(module.resolve("vardelle_create_web_engine_pane"));
+    QLibrary module(path);
+    const auto create = reinterpret_cast<CreateWebEnginePane *>(module.resolve(WebEngineEntryName));
     if (!create)
         throw Failure(QStringLiteral("The browser engine cannot be loaded: %1")
                           .arg(module.errorString())

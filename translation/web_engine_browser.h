@@ -22,10 +22,19 @@ public:
     explicit WebEngineBrowser(QWidget *pane, QObject *parent = nullptr);
     ~WebEngineBrowser() override;
 
+    // The engine module is loaded from where it is installed beside the
+    // program, and from nowhere else. Tests and benchmarks, which run from the
+    // build tree, name the module that the build made; an empty path stands
+    // for a build without the engine. Counts for every pane that has not
+    // loaded its engine yet.
+    static void setEngineModule(const QString &path);
+
     // Refuses, before loading anything, an address that is empty or not a
-    // URL. Also throws Failure when the engine module cannot be loaded.
+    // URL. Also throws Failure when the engine module cannot be loaded, or
+    // the build has none.
     void navigate(const QString &address) override;
-    int readyState() const override;
+    ReadyState readyState() const override;
+    bool awaitsUser() const override;
     QString pageFailure() const override;
     void setElementText(const QString &id, const QString &text, StepCallback done) override;
     void readElementText(const QString &id, StepCallback done) override;

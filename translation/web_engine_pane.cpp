@@ -1,5 +1,8 @@
 #include "web_engine_pane.h"
 
+#include "pane_page.h"
+#include "web_engine_module.h"
+
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QJsonArray>
@@ -11,6 +14,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVariantMap>
+#include <QWebEngineCertificateError>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -18,11 +22,11 @@
 #include <QWidget>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
+#include <utility>
+
 namespace vardelle {
 
 namespace {
-
-constexpr int ReadyStateLoading = 1;
 
 // The page scripts of the two steps. They run in the page's own world, so
 // that what the page's scripts do to its elements (a property that throws,
@@ -112,10 +116,9 @@ bool MovesWithinPage(const QUrl &current, const QUrl &target)
 
 // The profile has no storage name: it is off the record and keeps nothing on disk.
 WebEnginePane::WebEnginePane(QWidget *pane)
-    : m_profile(std::make_unique<QWebEngineProfile>()), m_view(new QWebEngineView(m_profile.get(), pane)),
-      m_page(m_view->page())
+    : m_profile(std::make_unique<QWebEngineProfile>()), m_view(new QWebEngineView(pane))
 {
-    watchPage();
+    discardPage();
     QLayout *layout = pane->layout();
     if (!layout) {
         layout = new QVBoxLayout(pane);
@@ -170,6 +173,10 @@ void WebEnginePane::watchPage()
     connect(m_page, &QWebEnginePage::loadingChanged, this,
         [this](const QWebEngineLoadingInfo &loading) { loadingChanged(loading); });
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] { rendererEnded(); });
+    // Left alone, the certificate is refused and the load fails; the engine
+    // tells why only here.
+    connect(m_page, &QWebEnginePage::certificateError, this,
+        [this](const QWebEngineCertificateError &error) { m_certificateProblem = error.description(); });
 }
 
 void WebEnginePane::navigate(const QString &address)
@@ -181,11 +188,13 @@ void WebEnginePane::navigate(const QString &address)
     const QUrl url(address);
     m_address = address;
     m_failure.clear();
+    m_certificateProblem.clear();
     // The engine tells of the load only later; until it does, the page that is
     // about to go must not pass for complete. A move to another fragment of the
     // page on show loads nothing and tells of nothing: that page stays complete.
     if (!MovesWithinPage(m_page->url(), url))
-        m_readyState = ReadyStateLoading;
+        m_readyState = ReadyState::Loading;
+    m_page->allowOneDialog();
     m_page->load(url);
 }
 
@@ -196,35 +205,51 @@ void WebEnginePane::loadingChanged(const QWebEngineLoadingInfo &loading)
     placeInTabWalk();
     switch (loading.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
-        m_readyState = ReadyStateLoading;
+        m_readyState = ReadyState::Loading;
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
-        m_readyState = ReadyStateComplete;
+        m_readyState = ReadyState::Complete;
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus: // also an address the engine has no handler for
     case QWebEngineLoadingInfo::LoadFailedStatus:
         // The page on show is the one before, or the engine's error page:
         // neither is the page asked for.
-        m_readyState = ReadyStateLoading;
-        m_failure = QStringLiteral("The page \"%1\" could not be loaded").arg(m_address);
+        m_readyState = ReadyState::Loading;
+        m_failure = loadFailure(loading);
         break;
     }
 }
 
+// Names the address that failed: the page may have gone on by itself from the
+// one asked for (to a download, say).
+QString WebEnginePane::loadFailure(const QWebEngineLoadingInfo &loading)
+{
+    const QString address
+        = loading.url() == QUrl(m_address) || loading.url().isEmpty() ? m_address : loading.url().toString();
+    QString failure = QStringLiteral("The page \"%1\" could not be loaded").arg(address);
+    if (!m_certificateProblem.isEmpty())
+        failure += QStringLiteral(": ") + std::exchange(m_certificateProblem, QString());
+    return failure;
+}
+
 void WebEnginePane::rendererEnded()
 {
-    m_readyState = ReadyStateLoading;
+    m_readyState = ReadyState::Loading;
     m_failure = QStringLiteral("The page \"%1\" stopped working").arg(m_address);
 }
 
 void WebEnginePane::discardPage()
 {
+    // The page's dialog runs inside the page's own call, which must find its
+    // page still there when the user closes it.
+    if (awaitsUser())
+        return;
     // The view deletes the page it owned; steps still waiting on it get an
     // empty answer then.
     m_stepsWaiting = 0;
-    m_readyState = 0;
+    m_readyState = ReadyState::Uninitialized;
     m_failure.clear();
-    m_page = new QWebEnginePage(m_profile.get(), m_view);
+    m_page = new PanePage(m_profile.get(), m_view);
     watchPage();
     m_view->setPage(m_page);
     placeInTabWalk();
@@ -235,9 +260,14 @@ QWebEngineView *WebEnginePane::view() const
     return m_view;
 }
 
-int WebEnginePane::readyState() const
+Browser::ReadyState WebEnginePane::readyState() const
 {
     return m_readyState;
+}
+
+bool WebEnginePane::awaitsUser() const
+{
+    return m_page && m_page->showsDialog();
 }
 
 QString WebEnginePane::pageFailure() const
@@ -268,7 +298,7 @@ void WebEnginePane::runStep(const QString &script, StepCallback done)
 
 } // namespace vardelle
 
-vardelle::Browser *vardelle_create_web_engine_pane(QWidget *pane, QWidget **view)
+vardelle::Browser *VARDELLE_WEB_ENGINE_ENTRY(QWidget *pane, QWidget **view)
 {
     // The view draws through Qt Quick. On the graphics card, it would turn the
     // whole window over to OpenGL, which the system does by destroying the

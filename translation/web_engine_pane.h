@@ -8,12 +8,13 @@
 #include <memory>
 
 class QWebEngineLoadingInfo;
-class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 class QWidget;
 
 namespace vardelle {
+
+class PanePage;
 
 // The browser pane on Qt WebEngine: a view filling the pane, on a profile of
 // its own that keeps nothing on disk. Lives in the engine module, which the
@@ -23,7 +24,8 @@ namespace vardelle {
 // signals; the pane keeps what they said as the page's failure until the next
 // navigation. A page that was discarded, or that still owes answers when it is
 // navigated away from, is replaced by a fresh one: a renderer that hangs in a
-// script would otherwise hold up every later load of its site.
+// script would otherwise hold up every later load of its site. A page that
+// shows a dialog of its own is never replaced under it.
 class WebEnginePane final : public QObject, public Browser {
     Q_OBJECT
 
@@ -33,7 +35,8 @@ public:
 
     // `address` has been checked to be a URL that can be loaded.
     void navigate(const QString &address) override;
-    int readyState() const override;
+    ReadyState readyState() const override;
+    bool awaitsUser() const override;
     QString pageFailure() const override;
     void setElementText(const QString &id, const QString &text, StepCallback done) override;
     void readElementText(const QString &id, StepCallback done) override;
@@ -48,20 +51,19 @@ private:
     void placeInTabWalk();
     void watchPage();
     void loadingChanged(const QWebEngineLoadingInfo &loading);
+    QString loadFailure(const QWebEngineLoadingInfo &loading);
     void rendererEnded();
     void runStep(const QString &script, StepCallback done);
 
     std::unique_ptr<QWebEngineProfile> m_profile;
     QPointer<QWebEngineView> m_view;
-    QPointer<QWebEnginePage> m_page;
+    QPointer<PanePage> m_page;
     QPointer<QWidget> m_pageWidget; // what the engine draws the page in
     QString m_address; // as last navigated to
-    int m_readyState = 0;
+    ReadyState m_readyState = ReadyState::Uninitialized;
     QString m_failure;
+    QString m_certificateProblem; // of the load under way
     int m_stepsWaiting = 0; // on m_page
 };
 
 } // namespace vardelle
-
-// The module's entry: a pane filling `pane`, and its view in `view`.
-extern "C" Q_DECL_EXPORT vardelle::Browser *vardelle_create_web_engine_pane(QWidget *pane, QWidget **view);

@@ -2,6 +2,7 @@
 // first navigation, a page load once the engine runs, and the time from a
 // start to the translation in the box against the local test page.
 #include "append_entry.h"
+#include "built_engine.h"
 #include "engine_wait.h"
 #include "failure_message.h"
 #include "page_server.h"
@@ -11,12 +12,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace vardelle;
@@ -121,6 +124,64 @@ void BM_StartToTranslation(benchmark::State &state)
     }
 }
 
+// The longest time the event loop was held up while it lives: how long the
+// window would not answer.
+class StallMeter {
+public:
+    StallMeter()
+    {
+        m_clock.start();
+        QObject::connect(&m_tick, &QTimer::timeout, &m_tick,
+            [this] { m_longest = std::max(m_longest, m_clock.restart()); });
+        m_tick.start(10);
+    }
+    double longestMs() const { return static_cast<double>(m_longest); }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_tick;
+    qint64 m_longest = 0;
+};
+
+// A translation of the given length, one line, from the page into a shown,
+// word-wrapping box of Memo8's size: the longest the window stops answering,
+// and the time from start to the round's end (the entry shown, or refused).
+void BM_LongTranslationToTheBox(benchmark::State &state)
+{
+    const auto size = state.range(0);
+    QPlainTextEdit memo8;
+    memo8.resize(1094, 77);
+    memo8.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo8.show();
+    QWidget pane;
+    WebEngineBrowser browser(&pane);
+    TranslationRoundTrip roundTrip(browser, [] { return QStringLiteral("Хороший сервис"); });
+    for (QTimer *timer : {&roundTrip.timer1(), &roundTrip.timer2()})
+        timer->setInterval(10);
+    QObject::connect(&roundTrip, &TranslationRoundTrip::translationRead, &roundTrip,
+        [&memo8](const QString &translation) { AppendEntry(*memo8.document(), translation); });
+    bool refused = false;
+    QObject::connect(&roundTrip, &TranslationRoundTrip::failed, &roundTrip,
+        [&refused](const std::exception_ptr &) { refused = true; });
+
+    double longestStall = 0;
+    for (auto _ : state) {
+        memo8.clear();
+        QElapsedTimer clock;
+        clock.start();
+        const StallMeter stalls;
+        roundTrip.start(Server->address(QStringLiteral("/long?size=%1").arg(size)));
+        if (!WaitFor([&] { return !roundTrip.isRunning(); }, 10 * LoadTimeout))
+            state.SkipWithError("the round did not end");
+        memo8.repaint();
+        QCoreApplication::processEvents();
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        longestStall = std::max(longestStall, stalls.longestMs());
+    }
+    state.counters["longest_stall_ms"] = longestStall;
+    state.counters["refused"] = refused ? 1 : 0;
+}
+
 } // namespace
 
 BENCHMARK(BM_EngineStart)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -128,10 +189,18 @@ BENCHMARK(BM_PaneBeforeFirstNavigation)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NewPaneFirstPage)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToTranslation)->Arg(2000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToTranslation)->Arg(10)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongTranslationToTheBox)
+    ->Arg(TranslationRoundTrip::LongestEntry)
+    ->Arg(1'000'000)
+    ->Arg(10'000'000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    UseBuiltEngine();
     PageServer pages;
     Server = &pages;
     benchmark::Initialize(&argc, argv);

@@ -4,6 +4,7 @@
 
 #include "app_test_support.h"
 #include "page_server.h"
+#include "round_trip_wait.h"
 #include "tform1.h"
 
 #include <QApplication>
@@ -21,10 +22,11 @@ using vardelle::TForm1;
 using vardelle::test::PageServer;
 using vardelle::test::PhraseFolder;
 using vardelle::test::RecordedFailures;
+using vardelle::test::RoundTripRunning;
+using vardelle::test::RoundTripTimeout;
 
 namespace {
 
-constexpr int RoundTripTimeout = 30000; // two 2000 ms ticks and the engine's start
 // More Tab presses than the test page has stops of its own.
 constexpr int MostStopsInThePage = 10;
 
@@ -37,6 +39,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_server.isListening());
+        vardelle::test::UseBuiltEngine();
         m_folder.writeOnePhraseEach();
         m_form = std::make_unique<TForm1>();
         control<QCheckBox>("perevodcheck")->setEnabled(true);
@@ -52,7 +55,7 @@ private slots:
     {
         const WId before = m_form->winId();
         control<QPushButton>("Button1")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!roundTripRunning(), RoundTripTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!RoundTripRunning(*m_form), RoundTripTimeout);
         QCOMPARE(m_failures.texts(), QStringList());
         QCOMPARE(
             control<QPlainTextEdit>("Memo8")->document()->blockCount(), 2); // one entry and its line break
@@ -77,7 +80,7 @@ private slots:
         QFETCH(bool, backwards);
         QFETCH(QString, to);
 
-        QVERIFY2(!roundTripRunning() && control<QWidget>("wb1")->findChild<QWidget *>() != nullptr,
+        QVERIFY2(!RoundTripRunning(*m_form) && control<QWidget>("wb1")->findChild<QWidget *>() != nullptr,
             "the pane has loaded no page");
         QWidget *start = control<QWidget>(qPrintable(from));
         start->setFocus(Qt::OtherFocusReason);
@@ -86,10 +89,11 @@ private slots:
         pressTab(backwards);
         QTRY_VERIFY2(inPane(QApplication::focusWidget()), qPrintable(focusName()));
         for (int press = 0; press < MostStopsInThePage && inPane(QApplication::focusWidget()); ++press) {
+            const QString before = pageFocus();
             pressTab(backwards);
-            // The page answers a Tab later: it hands the focus back once it
-            // has no stop of its own left.
-            QTest::qWait(200);
+            // The page answers a Tab later: it moves the focus to its next
+            // stop, or hands it back once it has no stop of its own left.
+            QTRY_VERIFY(pageFocus() != before || !inPane(QApplication::focusWidget()));
         }
         QTRY_COMPARE(focusName(), to);
     }
@@ -100,9 +104,12 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<bool>("backwards");
         QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("next");
 
-        QTest::newRow("Tab") << "CheckName" << false << "ComboBox1";
-        QTest::newRow("Shift+Tab") << "ComboBox1" << true << "CheckName";
+        QTest::newRow("Tab") << "CheckName" << false << "ComboBox1"
+                             << "Memo1";
+        QTest::newRow("Shift+Tab") << "ComboBox1" << true << "CheckName"
+                                   << "Memo8";
     }
 
     void tabPastTheLastStopSkipsThePage()
@@ -110,14 +117,17 @@ private slots:
         QFETCH(QString, from);
         QFETCH(bool, backwards);
         QFETCH(QString, to);
+        QFETCH(QString, next);
 
         QWidget *start = control<QWidget>(qPrintable(from));
         start->setFocus(Qt::OtherFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), start);
         pressTab(backwards);
         QTRY_COMPARE(focusName(), to);
-        QTest::qWait(500); // the page, had it taken the focus, would not hand it back at once
-        QCOMPARE(focusName(), to);
+        // Had the page taken the focus on the way, the next press would walk
+        // on from inside it.
+        pressTab(backwards);
+        QTRY_COMPARE(focusName(), next);
     }
 
 private:
@@ -125,13 +135,16 @@ private:
     {
         return vardelle::test::FindControl<Control>(*m_form, name);
     }
-    bool roundTripRunning() const
-    {
-        return control<QTimer>("Timer1")->isActive() || control<QTimer>("Timer2")->isActive();
-    }
     bool inPane(const QWidget *widget) const
     {
         return widget != nullptr && control<QWidget>("wb1")->isAncestorOf(widget);
+    }
+    // How often the focus has moved inside the page, and to which element, as
+    // the test page shows in its title.
+    QString pageFocus() const
+    {
+        const auto *view = control<QWidget>("wb1")->findChild<QWidget *>();
+        return view->property("title").toString();
     }
     static QString focusName()
     {

@@ -5,6 +5,7 @@
 
 #include "app_test_support.h"
 #include "page_server.h"
+#include "round_trip_wait.h"
 #include "tform1.h"
 
 #include <QCheckBox>
@@ -21,10 +22,10 @@ using vardelle::TForm1;
 using vardelle::test::PageServer;
 using vardelle::test::PhraseFolder;
 using vardelle::test::RecordedFailures;
+using vardelle::test::RoundTripRunning;
+using vardelle::test::RoundTripTimeout;
 
 namespace {
-
-constexpr int RoundTripTimeout = 30000; // two 2000 ms ticks and the engine's start
 
 // Every review reads "Хороший сервис! Рекомендую эту услугу. Отличный товар и
 // быстрый ответ", which the test page turns into English word by word.
@@ -38,7 +39,11 @@ class WindowTranslationTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(m_server.isListening()); }
+    void initTestCase()
+    {
+        QVERIFY(m_server.isListening());
+        vardelle::test::UseBuiltEngine();
+    }
 
     void init()
     {
@@ -70,7 +75,7 @@ private slots:
         QCOMPARE(text("Memo6"), QStringLiteral("%1\n%1\n").arg(Review()));
         QCOMPARE(text("Memo8"), QString());
 
-        QTRY_VERIFY_WITH_TIMEOUT(!roundTripRunning(), RoundTripTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!RoundTripRunning(*m_form), RoundTripTimeout);
         QCOMPARE(text("Memo8"), QStringLiteral("%1\n%1\n\n").arg(Translated));
         QCOMPARE(m_failures->texts(), QStringList());
 
@@ -85,9 +90,9 @@ private slots:
     void singleReviewsAccumulateTheirTranslations()
     {
         control<QPushButton>("Button1")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!roundTripRunning(), RoundTripTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!RoundTripRunning(*m_form), RoundTripTimeout);
         control<QPushButton>("Button1")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!roundTripRunning(), RoundTripTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!RoundTripRunning(*m_form), RoundTripTimeout);
         QCOMPARE(text("Memo8"), QStringLiteral("%1\n%1\n").arg(Translated));
         QCOMPARE(m_failures->texts(), QStringList());
     }
@@ -97,7 +102,7 @@ private slots:
         control<QLineEdit>("translate")->setText(QString());
         control<QPushButton>("Button1")->click();
         QCOMPARE(text("Memo6"), Review());
-        QVERIFY(!roundTripRunning());
+        QVERIFY(!RoundTripRunning(*m_form));
         QCOMPARE(m_failures->texts(), QStringList {QStringLiteral("The page address is empty.")});
     }
 
@@ -122,10 +127,6 @@ private:
         return vardelle::test::FindControl<Control>(*m_form, name);
     }
     QString text(const char *name) const { return control<QPlainTextEdit>(name)->toPlainText(); }
-    bool roundTripRunning() const
-    {
-        return control<QTimer>("Timer1")->isActive() || control<QTimer>("Timer2")->isActive();
-    }
 
     PageServer m_server;
     std::unique_ptr<PhraseFolder> m_folder;

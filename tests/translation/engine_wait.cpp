@@ -21,14 +21,9 @@ bool WaitFor(const std::function<bool()> &done, int timeoutMs)
     return done();
 }
 
-void Pause(int ms)
-{
-    WaitFor([] { return false; }, ms);
-}
-
 bool WaitUntilLoaded(const Browser &browser, int timeoutMs)
 {
-    return WaitFor([&] { return browser.readyState() == Browser::ReadyStateComplete; }, timeoutMs);
+    return WaitFor([&] { return browser.readyState() == Browser::ReadyState::Complete; }, timeoutMs);
 }
 
 std::optional<StepOutcome> Await(const std::function<void(Browser::StepCallback)> &step, int timeoutMs)

@@ -12,9 +12,6 @@ namespace vardelle::test {
 // busy, which makes each wait far longer than what it waits for.)
 bool WaitFor(const std::function<bool()> &done, int timeoutMs);
 
-// Runs the event loop for `ms` milliseconds.
-void Pause(int ms);
-
 // Waits for the browser to report a complete page.
 bool WaitUntilLoaded(const Browser &browser, int timeoutMs = 20000);
 

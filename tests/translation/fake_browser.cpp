@@ -11,14 +11,14 @@ void FakeBrowser::navigate(const QString &address)
         throw Failure("The page address is empty");
     }
     m_log << QStringLiteral("navigate %1").arg(address);
-    m_readyState = 1;
+    m_readyState = ReadyState::Loading;
     m_failure.clear();
 }
 
 void FakeBrowser::discardPage()
 {
     m_log << QStringLiteral("discard");
-    m_readyState = 0;
+    m_readyState = ReadyState::Uninitialized;
     m_failure.clear();
     while (!m_waiting.isEmpty())
         m_waiting.takeFirst()(StepOutcome::failed(QStringLiteral("The page did not answer")));

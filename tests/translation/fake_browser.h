@@ -16,14 +16,17 @@ public:
     explicit FakeBrowser(QStringList &log) : m_log(log) { }
 
     void navigate(const QString &address) override;
-    int readyState() const override { return m_readyState; }
+    ReadyState readyState() const override { return m_readyState; }
+    bool awaitsUser() const override { return m_awaitsUser; }
     QString pageFailure() const override { return m_failure; }
     void setElementText(const QString &id, const QString &text, StepCallback done) override;
     void readElementText(const QString &id, StepCallback done) override;
     // Answers the steps still waiting as the engine does when its page goes.
     void discardPage() override;
 
-    void setReadyState(int state) { m_readyState = state; }
+    void setReadyState(ReadyState state) { m_readyState = state; }
+    // Whether the page's own dialog is open from now on.
+    void setAwaitsUser(bool awaits) { m_awaitsUser = awaits; }
     // The page's failure until the next navigation.
     void setPageFailure(const QString &failure) { m_failure = failure; }
     // Makes the next navigation fail as a refused address does.
@@ -34,7 +37,8 @@ public:
 private:
     QStringList &m_log;
     QList<StepCallback> m_waiting;
-    int m_readyState = 0;
+    ReadyState m_readyState = ReadyState::Uninitialized;
+    bool m_awaitsUser = false;
     QString m_failure;
     bool m_refuseNext = false;
 };

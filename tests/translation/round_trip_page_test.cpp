@@ -9,7 +9,12 @@
 #include "web_engine_browser.h"
 #include "web_engine_tests.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTextDocument>
 #include <QTimer>
@@ -58,6 +63,52 @@ struct Window {
     TranslationRoundTrip roundTrip {browser, [this] { return source(); }};
 };
 
+// Closes each modal box while it lives, `afterMs` after it opened, and counts
+// them: the page's own dialogs, which the engine shows.
+class BoxCloser final : public QObject {
+public:
+    explicit BoxCloser(int afterMs) : m_afterMs(afterMs)
+    {
+        connect(&m_look, &QTimer::timeout, this, [this] { look(); });
+        m_look.start(10);
+    }
+
+    int opened() const { return m_opened; }
+
+private:
+    void look()
+    {
+        auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (box == nullptr || box == m_current)
+            return;
+        m_current = box;
+        ++m_opened;
+        QTimer::singleShot(m_afterMs, box, &QDialog::reject);
+    }
+
+    int m_afterMs;
+    QTimer m_look;
+    QPointer<QDialog> m_current;
+    int m_opened = 0;
+};
+
+// The text of the page's element `id`; a failure's description when none.
+QString ElementText(Browser &browser, const QString &id)
+{
+    const auto outcome = Await([&](auto done) { browser.readElementText(id, done); });
+    return outcome && outcome->kind() == StepOutcome::Kind::Text ? outcome->text() : Describe(outcome);
+}
+
+// The widget that the engine draws the page in, inside `view`.
+QWidget *PageWidget(const QWidget *view)
+{
+    for (QObject *child : view->children()) {
+        if (child->inherits("QQuickWidget"))
+            return static_cast<QWidget *>(child);
+    }
+    return nullptr;
+}
+
 // The process id of the renderer behind the engine's view, read through the
 // page's property: linking the engine into the test would load it at start.
 qint64 RendererPid(const QWidget *view)
@@ -87,6 +138,10 @@ private slots:
     void hungPageIsGivenUp();
     void restartOverAHungPageLoadsAFreshOne();
     void killedRendererIsReported();
+    void pageDialogsCannotPileUp();
+    void dialogOpenLongerThanAStepMayWaitIsNoHang();
+    void leaveQuestionDoesNotStallTheNextRound();
+    void translationTooLongForTheBoxIsRefused();
 
 private:
     std::unique_ptr<PageServer> m_server;
@@ -131,7 +186,7 @@ void RoundTripPageTest::slowPageGivesWhatItsResultHeld()
         QStringLiteral("empty"));
     QCOMPARE(Describe(Await([&](auto done) { window.browser.readElementText("translation", done); })),
         QStringLiteral("text:Good service"));
-    Pause(10 * QuickTicks);
+    QVERIFY(window.finished()); // no tick is left to read it
     QCOMPARE(window.memo8.toPlainText(), QStringLiteral("\n"));
 }
 
@@ -140,7 +195,9 @@ void RoundTripPageTest::pageWithoutTheIdsIsReportedOnce()
     Window window(QuickTicks);
     window.roundTrip.start(m_server->address(QStringLiteral("/plain")));
     QVERIFY(WaitFor([&] { return !window.reports.isEmpty(); }, RoundTimeout));
-    Pause(20 * QuickTicks);
+    // The failing write is tried again at each tick.
+    QSignalSpy ticks(&window.roundTrip.timer1(), &QTimer::timeout);
+    QVERIFY(WaitFor([&] { return ticks.count() >= 20; }, RoundTimeout));
 
     QCOMPARE(window.reports, QStringList {QStringLiteral("Invalid variant operation")});
     QVERIFY(window.roundTrip.timer1().isActive());
@@ -234,7 +291,6 @@ void RoundTripPageTest::failedLoadAfterAGoodPage()
     window.memo6.setPlainText(QStringLiteral("Отличный товар"));
     window.roundTrip.start(address);
     QVERIFY(WaitFor([&] { return !window.reports.isEmpty(); }, RoundTimeout));
-    Pause(20 * QuickTicks);
     QCOMPARE(
         window.reports, QStringList {QStringLiteral("The page \"%1\" could not be loaded").arg(address)});
     QVERIFY(window.finished());
@@ -256,7 +312,6 @@ void RoundTripPageTest::hungPageIsGivenUp()
     const QString hung = m_server->address(QStringLiteral("/loop"));
     window.roundTrip.start(hung);
     QVERIFY(WaitFor([&] { return !window.reports.isEmpty(); }, RoundTimeout + AnswerPatience));
-    Pause(20 * QuickTicks);
     QCOMPARE(window.reports, QStringList {QStringLiteral("The page \"%1\" does not answer").arg(hung)});
     QVERIFY(window.finished());
     QCOMPARE(window.memo8.toPlainText(), QString());
@@ -276,7 +331,9 @@ void RoundTripPageTest::restartOverAHungPageLoadsAFreshOne()
     Window window(QuickTicks);
     window.roundTrip.start(m_server->address(QStringLiteral("/loop")));
     QVERIFY(WaitUntilLoaded(window.browser));
-    Pause(10 * QuickTicks); // the write has gone out and gets no answer
+    // The write goes out at the first tick after the load, and gets no answer.
+    QSignalSpy ticks(&window.roundTrip.timer1(), &QTimer::timeout);
+    QVERIFY(WaitFor([&] { return ticks.count() >= 3; }, RoundTimeout));
 
     window.memo6.setPlainText(QStringLiteral("Хороший сервис"));
     window.roundTrip.start(m_server->address(QStringLiteral("/")));
@@ -299,7 +356,6 @@ void RoundTripPageTest::killedRendererIsReported()
     QCOMPARE(kill(pid_t(renderer), SIGKILL), 0);
 
     QVERIFY(WaitFor([&] { return !window.reports.isEmpty(); }, RoundTimeout));
-    Pause(3000);
     QCOMPARE(window.reports, QStringList {QStringLiteral("The page \"%1\" stopped working").arg(good)});
     QVERIFY(window.finished());
     QCOMPARE(window.memo8.toPlainText(), QString());
@@ -308,6 +364,84 @@ void RoundTripPageTest::killedRendererIsReported()
     QVERIFY(WaitFor([&] { return window.finished(); }, RoundTimeout));
     QCOMPARE(window.memo8.toPlainText(), QStringLiteral("Good service\n"));
     QCOMPARE(window.reports.size(), 1);
+}
+
+void RoundTripPageTest::pageDialogsCannotPileUp()
+{
+    // The page calls alert() every 300 ms: the first box is shown, every
+    // later call is answered at once.
+    Window window(QuickTicks);
+    BoxCloser closer(100);
+    window.memo6.setPlainText(QStringLiteral("Хороший сервис"));
+    window.roundTrip.start(m_server->address(QStringLiteral("/dialogs?every=300")));
+    QVERIFY(WaitFor([&] { return window.finished(); }, RoundTimeout));
+    QCOMPARE(window.memo8.toPlainText(), QStringLiteral("Хороший сервис\n"));
+    QCOMPARE(window.reports, QStringList());
+
+    const QDeadlineTimer deadline(RoundTimeout);
+    while (ElementText(window.browser, QStringLiteral("alerts")).toInt() < 5 && !deadline.hasExpired()) { }
+    QVERIFY(ElementText(window.browser, QStringLiteral("alerts")).toInt() >= 5);
+    QCOMPARE(closer.opened(), 1);
+}
+
+void RoundTripPageTest::dialogOpenLongerThanAStepMayWaitIsNoHang()
+{
+    // The page's alert holds the write's answer back for far longer than a
+    // step may wait; the page is neither given up nor discarded under it.
+    Window window(QuickTicks);
+    window.roundTrip.setTicksToAnswer(TranslationRoundTrip::TicksToAnswer);
+    BoxCloser closer(20 * QuickTicks);
+    window.memo6.setPlainText(QStringLiteral("Хороший сервис"));
+    window.roundTrip.start(m_server->address(QStringLiteral("/dialogs?typed=1")));
+    QVERIFY(WaitFor([&] { return window.finished(); }, RoundTimeout));
+    QCOMPARE(closer.opened(), 1);
+    QCOMPARE(window.reports, QStringList());
+    QCOMPARE(window.memo8.toPlainText(), QStringLiteral("Хороший сервис\n"));
+}
+
+void RoundTripPageTest::leaveQuestionDoesNotStallTheNextRound()
+{
+    // Once the user has clicked into it, the page asks before it is left.
+    Window window(QuickTicks);
+    window.pane.resize(400, 200);
+    window.pane.show();
+    BoxCloser closer(0); // a box would be answered "stay"
+    window.memo6.setPlainText(QStringLiteral("Хороший сервис"));
+    window.roundTrip.start(m_server->address(QStringLiteral("/dialogs?leave=1")));
+    QVERIFY(WaitFor([&] { return window.finished(); }, RoundTimeout));
+    QWidget *page = PageWidget(window.browser.view());
+    QVERIFY(page != nullptr);
+    QVERIFY(WaitFor(
+        [&] {
+            QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(5, 5));
+            return ElementText(window.browser, QStringLiteral("clicked")) == QLatin1String("yes");
+        },
+        RoundTimeout));
+
+    window.memo6.setPlainText(QStringLiteral("Отличный товар"));
+    window.roundTrip.start(m_server->address(QStringLiteral("/")));
+    QVERIFY(WaitFor([&] { return window.finished(); }, RoundTimeout));
+    QCOMPARE(window.memo8.toPlainText(), QStringLiteral("Хороший сервис\nExcellent product\n"));
+    QCOMPARE(window.reports, QStringList());
+    QCOMPARE(closer.opened(), 0);
+}
+
+void RoundTripPageTest::translationTooLongForTheBoxIsRefused()
+{
+    // A translation of 10 MB, one line: laid out in the box, it would hold
+    // the window for minutes.
+    constexpr int Size = 10'000'000;
+    Window window(QuickTicks);
+    window.memo8.setPlainText(QStringLiteral("Good service\n"));
+    window.roundTrip.start(m_server->address(QStringLiteral("/long?size=%1").arg(Size)));
+    QVERIFY(WaitFor([&] { return !window.reports.isEmpty(); }, RoundTimeout));
+    QVERIFY(window.finished());
+    QCOMPARE(window.reports,
+        QStringList {QStringLiteral(
+            "The translation has %1 characters, more than the %2 that the translation box takes")
+                         .arg(Size)
+                         .arg(TranslationRoundTrip::LongestEntry)});
+    QCOMPARE(window.memo8.toPlainText(), QStringLiteral("Good service\n"));
 }
 
 int RunRoundTripPageTests(int argc, char *argv[])

@@ -37,7 +37,9 @@ QString Report(const QString &message)
 // The window's side of a round trip over a fake browser, and a player for
 // scripts of what happens to it. Tokens, separated by spaces:
 //   start, refused     a generate command (refused: the address is refused)
-//   r0 ... r4          the page's ready state from now on
+//   r0, r1, r4         the page's ready state from now on
+//   dialog, dismissed  the page's own dialog opens / is closed by the user
+//   'N*x'              as 'text', a string of N times the letter x
 //   t1, t2             a tick of Timer1 or Timer2 (which must be running)
 //   ok, empty, null    the oldest waiting step's outcome: done / an empty / a null value
 //   'text', !'text'    the oldest waiting step's outcome: a string / a failure
@@ -113,8 +115,11 @@ private:
             } catch (const Failure &failure) {
                 log << QStringLiteral("threw ") + QString::fromUtf8(failure.what());
             }
-        } else if (token.size() == 2 && token[0] == u'r' && token[1].isDigit()) {
-            browser.setReadyState(token[1].digitValue());
+        } else if (token == QLatin1String("r0") || token == QLatin1String("r1")
+            || token == QLatin1String("r4")) {
+            browser.setReadyState(static_cast<Browser::ReadyState>(token[1].digitValue()));
+        } else if (token == QLatin1String("dialog") || token == QLatin1String("dismissed")) {
+            browser.setAwaitsUser(token == QLatin1String("dialog"));
         } else if (token == QLatin1String("t1") || token == QLatin1String("t2")) {
             QTimer &timer = token == QLatin1String("t1") ? roundTrip.timer1() : roundTrip.timer2();
             if (!timer.isActive())
@@ -125,7 +130,7 @@ private:
         } else if (token == QLatin1String("null")) {
             answer(StepOutcome::null());
         } else if (token.startsWith(u'\'')) {
-            answer(StepOutcome::text(unquoted(token)));
+            answer(StepOutcome::text(textOf(token)));
         } else if (token.startsWith(QLatin1String("!'"))) {
             answer(StepOutcome::failed(unquoted(token.mid(1))));
         } else if (token.startsWith(QLatin1String("memo6='"))) {
@@ -169,6 +174,16 @@ private:
     }
 
     static QString unquoted(const QString &token) { return token.mid(1, token.size() - 2); }
+
+    // The text of 'text', or of 'N*x': N times the letter x.
+    static QString textOf(const QString &token)
+    {
+        static const QRegularExpression repeated(QStringLiteral("^'(\\d+)\\*(.)'$"));
+        const QRegularExpressionMatch match = repeated.match(token);
+        if (match.hasMatch())
+            return QString(match.captured(1).toInt(), match.captured(2).at(0));
+        return unquoted(token);
+    }
 
     QStringList m_tokens;
     qsizetype m_next = 0;
@@ -247,7 +262,7 @@ void RoundTripTest::followsTheTicks_data()
                                  << QStringList {Navigates, Writes, Reads} << "-"
                                  << "Good service\n";
     QTest::newRow("Timer1 waits for a complete page")
-        << "start t1 r3 t1 r4 t1" << QStringList {Navigates, Writes} << "1"
+        << "start t1 r1 t1 r4 t1" << QStringList {Navigates, Writes} << "1"
         << "";
     QTest::newRow("Timer2 waits for a complete page")
         << "start r4 t1 ok r1 t2 r4 t2 'x'" << QStringList {Navigates, Writes, Reads} << "-"
@@ -349,6 +364,35 @@ void RoundTripTest::followsTheTicks_data()
     QTest::newRow("an answer within the ticks keeps the round")
         << "start r4 t1 t1 t1 ok t2 t2 t2 'x'" << QStringList {Navigates, Writes, Reads} << "-"
         << "x\n";
+
+    // The page's own dialog holds its answer back for as long as the user
+    // takes; the page is not given up under it, and the wait starts afresh
+    // once it is closed.
+    QTest::newRow("ticks under the page's dialog do not count")
+        << "start r4 t1 t1 dialog t1 t1 t1 t1 t1 dismissed t1 t1 ok t2 'x'"
+        << QStringList {Navigates, Writes, Reads} << "-"
+        << "x\n";
+    QTest::newRow("after the dialog, a page that still does not answer is given up")
+        << "start r4 t1 dialog t1 t1 t1 dismissed t1 t1 [1] t1 [-]"
+        << QStringList {Navigates, Writes, Discards, Report(NotAnswering)} << "-"
+        << "";
+    QTest::newRow("a page that fails under its dialog ends the round, not discarded")
+        << "start r4 t1 dialog lost='Stopped' t1" << QStringList {Navigates, Writes, Report("Stopped")} << "-"
+        << "";
+
+    // A translation too long for the box ends the round, nothing added.
+    const QString tooLong
+        = QStringLiteral("The translation has %1 characters, more than the %2 that the translation box takes")
+              .arg(TranslationRoundTrip::LongestEntry + 1)
+              .arg(TranslationRoundTrip::LongestEntry);
+    QTest::newRow("translation too long for the box")
+        << QStringLiteral("start r4 t1 ok t2 '%1*x' [-]").arg(TranslationRoundTrip::LongestEntry + 1)
+        << QStringList {Navigates, Writes, Reads, Report(tooLong)} << "-"
+        << "";
+    QTest::newRow("translation as long as the box takes")
+        << QStringLiteral("start r4 t1 ok t2 '%1*x'").arg(TranslationRoundTrip::LongestEntry)
+        << QStringList {Navigates, Writes, Reads} << "-"
+        << QString(TranslationRoundTrip::LongestEntry, u'x') + u'\n';
 }
 
 void RoundTripTest::followsTheTicks()

@@ -1,5 +1,6 @@
 // The browser pane on the real engine: which addresses it takes, its ready
 // state, and what the two steps meet on a page.
+#include "built_engine.h"
 #include "engine_wait.h"
 #include "failure.h"
 #include "page_server.h"
@@ -50,10 +51,13 @@ private slots:
     void initTestCase();
     void refusesAddressesItCannotLoad_data();
     void refusesAddressesItCannotLoad();
+    void buildWithoutTheEngineFailsAtOnce();
     void startsTheEngineAtTheFirstNavigation();
     void tellsHowFarThePageHasLoaded();
     void stepsMeetWhatThePageHolds_data();
     void stepsMeetWhatThePageHolds();
+    void failedLoadTellsWhatFailedAndWhy_data();
+    void failedLoadTellsWhatFailedAndWhy();
     void cleanupTestCase();
 
 private:
@@ -96,8 +100,26 @@ void WebEngineBrowserTest::refusesAddressesItCannotLoad()
         thrown = QString::fromUtf8(failure.what());
     }
     QCOMPARE(thrown, message);
-    QCOMPARE(browser.readyState(), 0);
+    QCOMPARE(browser.readyState(), Browser::ReadyState::Uninitialized);
     QVERIFY(browser.view() == nullptr);
+}
+
+void WebEngineBrowserTest::buildWithoutTheEngineFailsAtOnce()
+{
+    // What a build without the engine has as the module's place: none.
+    WebEngineBrowser::setEngineModule(QString());
+    QWidget pane;
+    WebEngineBrowser browser(&pane);
+    QString thrown;
+    try {
+        browser.navigate(m_server->address(QStringLiteral("/")));
+    } catch (const Failure &failure) {
+        thrown = QString::fromUtf8(failure.what());
+    }
+    UseBuiltEngine();
+    QCOMPARE(thrown, QStringLiteral("The browser engine is not available in this build"));
+    QVERIFY(pane.children().isEmpty());
+    QCOMPARE(browser.readyState(), Browser::ReadyState::Uninitialized);
 }
 
 void WebEngineBrowserTest::startsTheEngineAtTheFirstNavigation()
@@ -130,34 +152,45 @@ void WebEngineBrowserTest::tellsHowFarThePageHasLoaded()
 {
     QWidget pane;
     WebEngineBrowser browser(&pane);
-    QCOMPARE(browser.readyState(), 0);
+    QCOMPARE(browser.readyState(), Browser::ReadyState::Uninitialized);
 
-    // The server holds each answer back, so the load is seen under way.
+    // The server holds its answer back, so the load is seen under way once
+    // the request has reached it.
+    const int plainLoads = m_server->requests(QStringLiteral("/plain"));
     browser.navigate(m_server->address(QStringLiteral("/plain?hold=700")));
-    QCOMPARE(browser.readyState(), 1);
-    Pause(300);
-    QCOMPARE(browser.readyState(), 1);
+    QCOMPARE(browser.readyState(), Browser::ReadyState::Loading);
+    QVERIFY(WaitFor([&] { return m_server->requests(QStringLiteral("/plain")) > plainLoads; }, 20000));
+    QCOMPARE(browser.readyState(), Browser::ReadyState::Loading);
     QVERIFY(WaitUntilLoaded(browser));
 
     // Loading anew is not complete until the new page is.
     const QString steps = m_server->address(QStringLiteral("/steps?hold=700"));
     const int loadsBefore = m_server->requests(QStringLiteral("/steps"));
     browser.navigate(steps);
-    QCOMPARE(browser.readyState(), 1);
+    QCOMPARE(browser.readyState(), Browser::ReadyState::Loading);
     QVERIFY(WaitUntilLoaded(browser));
     QCOMPARE(Describe(Await([&](auto done) { browser.readElementText(QStringLiteral("plain"), done); })),
         QStringLiteral("text:Первая строка"));
     QCOMPARE(m_server->requests(QStringLiteral("/steps")), loadsBefore + 1);
 
-    // Another fragment of the page on show loads nothing: the page stays complete.
+    // Another fragment of the page on show loads nothing: the page stays
+    // complete, and what was written into it is still there once the view
+    // shows the fragment.
+    QCOMPARE(
+        Describe(Await([&](auto done) { browser.setElementText(QStringLiteral("plain"), "kept", done); })),
+        QStringLiteral("empty"));
     browser.navigate(steps + QStringLiteral("#reviews"));
-    QCOMPARE(browser.readyState(), Browser::ReadyStateComplete);
-    Pause(300);
+    QCOMPARE(browser.readyState(), Browser::ReadyState::Complete);
+    QVERIFY(WaitFor(
+        [&] { return browser.view()->property("url").toUrl().fragment() == QLatin1String("reviews"); },
+        20000));
+    QCOMPARE(Describe(Await([&](auto done) { browser.readElementText(QStringLiteral("plain"), done); })),
+        QStringLiteral("text:kept"));
     QCOMPARE(m_server->requests(QStringLiteral("/steps")), loadsBefore + 1);
 
     // The very same address loads the page anew.
     browser.navigate(steps + QStringLiteral("#reviews"));
-    QCOMPARE(browser.readyState(), 1);
+    QCOMPARE(browser.readyState(), Browser::ReadyState::Loading);
     QVERIFY(WaitUntilLoaded(browser));
     QCOMPARE(m_server->requests(QStringLiteral("/steps")), loadsBefore + 2);
 }
@@ -216,6 +249,39 @@ void WebEngineBrowserTest::stepsMeetWhatThePageHolds()
     if (!text.isNull())
         QCOMPARE(Describe(Await([&](auto done) { browser.setElementText(id, text, done); })), setOutcome);
     QCOMPARE(Describe(Await([&](auto done) { browser.readElementText(id, done); })), readOutcome);
+}
+
+void WebEngineBrowserTest::failedLoadTellsWhatFailedAndWhy_data()
+{
+    QTest::addColumn<QString>("pathAndQuery");
+    QTest::addColumn<bool>("secure");
+    QTest::addColumn<QString>("failed"); // the address that failed, on the same server
+    QTest::addColumn<QString>("reason"); // after "could not be loaded"
+
+    // The page loads, then goes on to a file to download, which the pane
+    // does not take.
+    QTest::newRow("page goes on to a download") << "/download" << false << "/plain?attachment=1"
+                                                << "";
+    QTest::newRow("certificate nobody trusts") << "/plain" << true << "/plain"
+                                               << ": Server's certificate is not trusted.";
+}
+
+void WebEngineBrowserTest::failedLoadTellsWhatFailedAndWhy()
+{
+    QFETCH(QString, pathAndQuery);
+    QFETCH(bool, secure);
+    QFETCH(QString, failed);
+    QFETCH(QString, reason);
+
+    PageServer untrusted(PageServer::Scheme::HttpsUntrusted);
+    QVERIFY(untrusted.isListening());
+    const PageServer &server = secure ? untrusted : *m_server;
+    QWidget pane;
+    WebEngineBrowser browser(&pane);
+    browser.navigate(server.address(pathAndQuery));
+    QVERIFY(WaitFor([&] { return !browser.pageFailure().isEmpty(); }, 20000));
+    QCOMPARE(browser.pageFailure(),
+        QStringLiteral("The page \"%1\" could not be loaded%2").arg(server.address(failed), reason));
 }
 
 void WebEngineBrowserTest::cleanupTestCase()

@@ -1,3 +1,4 @@
+#include "built_engine.h"
 #include "web_engine_tests.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
     QApplication application(argc, argv);
+    vardelle::test::UseBuiltEngine();
     const int failures = RunWebEngineBrowserTests(argc, argv) + RunRoundTripPageTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
