@@ -1,8 +1,8 @@
 #include "case_name.h"
 #include "cp1251_locale.h"
-#include "locale_codec.h"
 #include "phrase_file.h"
 #include "scoped_locale.h"
+#include "system_text.h"
 
 #include <gtest/gtest.h>
 
