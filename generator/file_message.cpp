@@ -1,72 +1,56 @@
 #include "file_message.h"
 
-#include "iconv_converter.h"
-#include "locale_codec.h"
+#include "failure.h"
+#include "system_file.h"
+#include "system_text.h"
 
-#include <cstdio>
+#include <string>
 
 namespace vardelle {
 
-namespace {
-
-// The longest character of the supported sets takes four bytes.
-constexpr std::size_t LongestCharacter = 4;
-
-std::string EscapedByte(char byte)
+void ThrowCannotOpen(const std::filesystem::path &path, std::string_view reason)
 {
-    char escape[5];
-    std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(byte));
-    return escape;
+    throw Failure("Cannot open file \"" + AbsoluteDisplayPath(path) + "\". " + std::string(reason));
 }
 
-// Where the bytes are not valid as a whole, each character is tried on its
-// own: the shortest run of bytes at `at` that decodes whole, else one byte
-// escaped. File names are short, so trying costs nothing worth counting.
-std::string DecodeCharacterByCharacter(std::string_view bytes, IconvConverter &converter)
+void ThrowCannotCreate(const std::filesystem::path &path, std::string_view reason)
 {
-    std::string text;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        std::string character;
-        std::size_t length = 1;
-        for (; length <= LongestCharacter && at + length <= bytes.size(); ++length) {
-            if (converter.convert(bytes.substr(at, length), character))
-                break;
-        }
-        if (length <= LongestCharacter && at + length <= bytes.size()) {
-            text += character;
-            at += length;
-        } else {
-            text += EscapedByte(bytes[at]);
-            ++at;
-        }
+    throw Failure("Cannot create file \"" + AbsoluteDisplayPath(path) + "\". " + std::string(reason));
+}
+
+void ThrowCannotOpen(const std::filesystem::path &path, int systemError)
+{
+    ThrowCannotOpen(path, SystemErrorText(systemError));
+}
+
+void ThrowCannotCreate(const std::filesystem::path &path, int systemError)
+{
+    ThrowCannotCreate(path, SystemErrorText(systemError));
+}
+
+void ThrowWriteError()
+{
+    throw Failure("Stream write error");
+}
+
+std::filesystem::path ShownPath(const std::filesystem::path &path)
+{
+    std::error_code unknown;
+    const std::filesystem::path full = std::filesystem::absolute(path, unknown);
+    if (unknown || full.empty())
+        return path;
+    std::filesystem::path shown;
+    for (const std::filesystem::path &part : full) {
+        if (part.empty() || part == ".")
+            continue;
+        if (part == ".." && !shown.has_relative_path())
+            continue; // the root's parent is the root
+        if (part == ".." && std::filesystem::is_directory(shown, unknown))
+            shown = shown.parent_path();
+        else
+            shown /= part;
     }
-    return text;
-}
-
-} // namespace
-
-std::string DisplayPath(std::string_view bytes, const std::string &codeSet)
-{
-    IconvConverter converter("UTF-8", codeSet);
-    std::string text;
-    if (converter.convert(bytes, text))
-        return text;
-    return DecodeCharacterByCharacter(bytes, converter);
-}
-
-std::string DisplayPath(std::string_view bytes)
-{
-    return DisplayPath(bytes, LocaleCodeSet());
-}
-
-std::string AbsoluteDisplayPath(const std::filesystem::path &path)
-{
-    std::error_code unknownFolder;
-    std::filesystem::path full = std::filesystem::absolute(path, unknownFolder).lexically_normal();
-    if (full.empty())
-        full = path;
-    return DisplayPath(full.native());
+    return shown;
 }
 
 } // namespace vardelle

@@ -1,7 +1,7 @@
 #include "integer_text.h"
 
 #include "failure.h"
-#include "locale_codec.h"
+#include "system_text.h"
 
 #include <charconv>
 #include <cstdint>

@@ -1,17 +1,11 @@
 #include "phrase_file.h"
 
 #include "failure.h"
-#include "file_message.h"
-#include "iconv_converter.h"
-#include "locale_codec.h"
 #include "memory_advice.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "system_file.h"
+#include "system_text.h"
 
 #include <algorithm>
-#include <cerrno>
 
 namespace vardelle {
 
@@ -30,8 +24,7 @@ constexpr std::string_view Utf16BeMark = "\xFE\xFF";
 
 void DecodeStrictUtf8(std::string_view bytes, std::u16string &text)
 {
-    IconvConverter converter(NativeUtf16Name(), "UTF-8");
-    if (!converter.convert(bytes, text, Utf16LengthOfUtf8(bytes)))
+    if (!DecodeUtf8Strictly(bytes, text))
         ThrowNoMapping();
 }
 
@@ -105,80 +98,6 @@ std::size_t CapacityFor(std::string_view bytes)
     })) + 1;
 }
 
-[[noreturn]] void ThrowCannotOpen(const std::filesystem::path &path, std::string_view reason)
-{
-    throw Failure("Cannot open file \"" + AbsoluteDisplayPath(path) + "\". " + std::string(reason));
-}
-
-[[noreturn]] void ThrowCannotOpen(const std::filesystem::path &path, int error)
-{
-    ThrowCannotOpen(path, SystemErrorText(error));
-}
-
-// A folder says so as the system does; a FIFO, a device or a socket is no
-// phrase file, and reading one could wait for a writer or never end.
-void RequireRegularFile(const std::filesystem::path &path, const struct stat &status)
-{
-    if (S_ISDIR(status.st_mode))
-        ThrowCannotOpen(path, EISDIR);
-    if (!S_ISREG(status.st_mode))
-        ThrowCannotOpen(path, NotRegularFileText);
-}
-
-// Closes a file descriptor on every way out.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) { }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-std::string ReadWhole(const std::filesystem::path &path)
-{
-    // Looked at before opening, since opening a device can already do
-    // something; a missing file is left to open() to report.
-    struct stat status { };
-    if (::stat(path.c_str(), &status) == 0)
-        RequireRegularFile(path, status);
-    // Without O_NONBLOCK, a FIFO put there after the look would hold open()
-    // until some writer came.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.get() < 0)
-        ThrowCannotOpen(path, errno);
-    if (::fstat(file.get(), &status) != 0)
-        ThrowCannotOpen(path, errno);
-    RequireRegularFile(path, status);
-
-    std::string bytes;
-    bytes.reserve(status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0);
-    AdviseHugePages(bytes.data(), bytes.capacity());
-    bytes.resize(bytes.capacity());
-    std::size_t filled = 0;
-    while (true) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() + 65536); // the file may have grown
-        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            ThrowCannotOpen(path, errno);
-        if (got == 0)
-            break;
-        filled += static_cast<std::size_t>(got);
-    }
-    bytes.resize(filled);
-    return bytes;
-}
-
 } // namespace
 
 std::u16string DecodePhraseText(std::string_view bytes)
@@ -193,7 +112,7 @@ std::u16string DecodePhraseText(std::string_view bytes)
 
 std::u16string ReadPhraseFile(const std::filesystem::path &path)
 {
-    return DecodePhraseText(ReadWhole(path));
+    return DecodePhraseText(ReadRegularFile(path, PhraseFileLimit));
 }
 
 } // namespace vardelle

@@ -1,27 +1,12 @@
 #include "random_source.h"
 
-#include <chrono>
-#include <ctime>
+#include "system_clock.h"
 
 namespace vardelle {
 
 SeedClock SeedClock::system()
 {
-    return {
-        []() -> std::optional<std::uint32_t> {
-            timespec now {};
-            if (clock_gettime(CLOCK_MONOTONIC, &now) != 0)
-                return std::nullopt;
-            const auto sinceBoot = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000U
-                + static_cast<std::uint64_t>(now.tv_nsec);
-            return static_cast<std::uint32_t>(sinceBoot);
-        },
-        [] {
-            const auto since = std::chrono::steady_clock::now().time_since_epoch();
-            return static_cast<std::uint32_t>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
-        },
-    };
+    return {HighResolutionCount, MillisecondTicks};
 }
 
 ClockSeededRandom::ClockSeededRandom(SeedClock clock) : m_clock(std::move(clock)) { }

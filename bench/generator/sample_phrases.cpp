@@ -1,6 +1,6 @@
 #include "sample_phrases.h"
 
-#include "locale_codec.h"
+#include "system_text.h"
 
 #include <array>
 #include <string_view>

@@ -3,7 +3,7 @@
 
 #include "failure_text.h"
 #include "integer_text.h"
-#include "locale_codec.h"
+#include "system_text.h"
 
 #include <gtest/gtest.h>
 

@@ -224,6 +224,34 @@ TEST_F(ReadPhraseFileTest, FolderNameThatIsNotUtf8)
             + "/\\xFD\\xF2\\xEE/ru/2.txt\". No such file or directory");
 }
 
+// A file past the limit fails before any memory is taken for it; a file of
+// the limit's size is read. The files are sparse, so they cost no disk.
+struct SizeCase {
+    const char *name;
+    std::uintmax_t size;
+    const char *failure;
+};
+
+class PhraseFileSizeTest : public ReadPhraseFileTest, public ::testing::WithParamInterface<SizeCase> { };
+
+TEST_P(PhraseFileSizeTest, FailsPastTheLimit)
+{
+    m_folder.write("ru/3.txt", "");
+    std::filesystem::resize_file("ru/3.txt", GetParam().size);
+    const std::string thrown = FailureText([] { ReadPhraseFile("ru/3.txt"); });
+    if (*GetParam().failure == '\0')
+        EXPECT_EQ(thrown, test::NoFailure);
+    else
+        EXPECT_EQ(thrown,
+            "Cannot open file \"" + (m_folder.path() / "ru/3.txt").string() + "\". " + GetParam().failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PhraseFileSizeTest,
+    ::testing::Values(SizeCase {"AtTheLimit", PhraseFileLimit, ""},
+        SizeCase {"OneByteOver", PhraseFileLimit + 1, "File too large"},
+        SizeCase {"FourTebibytes", std::uintmax_t {4} << 40, "File too large"}),
+    test::CaseName());
+
 struct OpenFailureCase {
     const char *name;
     std::function<void(const test::TempCurrentFolder &)> prepare;
@@ -261,8 +289,12 @@ INSTANTIATE_TEST_SUITE_P(Failures, OpenFailureTest,
             relative("ru/3.txt"), "ru/3.txt", "Is a directory"},
         OpenFailureCase {"FileInPlaceOfFolder", [](const auto &folder) { folder.write("ru", "a"); },
             relative("ru/3.txt"), "ru/3.txt", "Not a directory"},
-        OpenFailureCase {
-            "DotsResolved", nothing, relative("./ru/../ru/3.txt"), "ru/3.txt", "No such file or directory"},
+        OpenFailureCase {"DotsResolved",
+            [](const auto &folder) { std::filesystem::create_directory(folder.path() / "ru"); },
+            relative("./ru/../ru/3.txt"), "ru/3.txt", "No such file or directory"},
+        // The system stops at the missing folder, so the message keeps it.
+        OpenFailureCase {"DotsAfterMissingFolderKept", nothing, relative("./nodir/../ru/3.txt"),
+            "nodir/../ru/3.txt", "No such file or directory"},
         OpenFailureCase {"AbsolutePathKept", nothing,
             [](const auto &folder) { return folder.path() / "elsewhere" / "6.txt"; }, "elsewhere/6.txt",
             "No such file or directory"},

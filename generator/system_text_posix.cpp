@@ -1,6 +1,6 @@
-#include "locale_codec.h"
+#include "system_text.h"
 
-#include "iconv_converter.h"
+#include "iconv_converter_posix.h"
 
 #include <langinfo.h>
 
@@ -52,19 +52,10 @@ std::u16string WithoutLoneSurrogates(std::u16string_view text)
 
 } // namespace
 
-bool IsUtf8CodeSet(std::string codeSet)
-{
-    std::erase(codeSet, '-');
-    return UpperCased(std::move(codeSet)) == "UTF8";
-}
-
 std::string SystemErrorText(int error)
 {
     // strerror speaks the locale's language in the locale's character set.
-    std::string text = ToUtf8(DecodeLocaleText(std::strerror(error)));
-    while (!text.empty() && (text.back() == '.' || static_cast<unsigned char>(text.back()) <= ' '))
-        text.pop_back();
-    return text;
+    return WithoutTrailingStops(ToUtf8(DecodeLocaleText(std::strerror(error))));
 }
 
 std::string LocaleCodeSet()
@@ -83,16 +74,21 @@ void DecodeTextInto(std::string_view bytes, const std::string &codeSet, std::u16
     converter.convert(bytes, text, expected, IconvConverter::OnInvalid::Replace, u"\uFFFD");
 }
 
-std::u16string DecodeText(std::string_view bytes, const std::string &codeSet)
+bool DecodeUtf8Strictly(std::string_view bytes, std::u16string &text)
 {
-    std::u16string text;
-    DecodeTextInto(bytes, codeSet, text);
-    return text;
+    IconvConverter converter(NativeUtf16Name(), "UTF-8");
+    return converter.convert(bytes, text, Utf16LengthOfUtf8(bytes));
 }
 
-std::u16string DecodeLocaleText(std::string_view bytes)
+std::string EncodeText(std::u16string_view text, const std::string &codeSet)
 {
-    return DecodeText(bytes, LocaleCodeSet());
+    if (IsUtf8CodeSet(codeSet))
+        return ToUtf8(text);
+    const std::string utf8 = ToUtf8(text);
+    IconvConverter converter(codeSet + "//TRANSLIT", "UTF-8");
+    std::string converted;
+    converter.convert(utf8, converted, IconvConverter::OnInvalid::Replace, "?");
+    return converted;
 }
 
 std::string ToUtf8(std::u16string_view text)

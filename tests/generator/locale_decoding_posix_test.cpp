@@ -1,8 +1,10 @@
+// The POSIX half of the system's text: the C library's locale names the
+// character set (C and POSIX stand for UTF-8), and iconv decodes it.
 #include "case_name.h"
 #include "cp1251_locale.h"
-#include "locale_codec.h"
 #include "phrase_file.h"
 #include "scoped_locale.h"
+#include "system_text.h"
 
 #include <gtest/gtest.h>
 
@@ -81,17 +83,6 @@ TEST(DecodeTextTest, ReadsTheNamedCodeSet)
                          "b",
                   "CP1251"),
         u"a\uFFFDb");
-}
-
-TEST(Utf8ConversionTest, LoneSurrogatesBecomeReplacementCharacters)
-{
-    EXPECT_EQ(ToUtf8(u"Пр"), "\xD0\x9F\xD1\x80");
-    EXPECT_EQ(ToUtf8(u"a\xD800"
-                     u"b\xDC00"),
-        "a\xEF\xBF\xBD"
-        "b\xEF\xBF\xBD");
-    EXPECT_EQ(ToUtf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
-    EXPECT_EQ(FromUtf8("\xD0\x9F\xFF"), u"П\uFFFD");
 }
 
 // A Cyrillic 8-bit locale shows that a file without a mark follows the

@@ -1,4 +1,4 @@
-#include "iconv_converter.h"
+#include "iconv_converter_posix.h"
 
 #include "failure.h"
 

@@ -7,7 +7,8 @@
 
 namespace vardelle {
 
-// A conversion between two character sets, done by the C library's iconv.
+// A conversion between two character sets, done by the C library's iconv;
+// only the POSIX implementations of the system seam use it.
 class IconvConverter {
 public:
     // What happens to input that is not valid in the source character set.

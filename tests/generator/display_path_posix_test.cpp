@@ -1,5 +1,5 @@
 #include "case_name.h"
-#include "file_message.h"
+#include "display_path_posix.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace vardelle {
+
+// Files as the system keeps them. One implementation a system; every failure
+// throws Failure in the forms of file_message.h, naming the file as given.
+
+// The whole of a regular file's bytes, as they are (no text mode). Refuses
+// what is not a regular file without waiting on it ("Not a regular file"), a
+// folder with the system's own text, and a file larger than `limit` bytes
+// ("File too large") before taking memory for it; a file that grows past
+// `limit` while it is read fails the same way. Throws "Cannot open file ...".
+std::string ReadRegularFile(const std::filesystem::path &path, std::size_t limit);
+
+// Makes `bytes` the content of the file at `path`, creating it where there is
+// none, so that a failure at any point leaves the earlier content whole. A
+// link to a regular file writes that file and stays a link; a folder, a FIFO
+// or a device is refused. Throws "Cannot create file ..." or "Stream write
+// error".
+void ReplaceFileContent(const std::filesystem::path &path, std::string_view bytes);
+
+// A name the user typed, as the system's file names spell it (on POSIX in
+// the locale's character set, on Windows in UTF-16).
+std::filesystem::path PathFromText(std::u16string_view typed);
+
+// The name of `path` for a message, as UTF-8: taken against the current
+// folder, without "." and "..", readable whatever bytes it holds.
+std::string AbsoluteDisplayPath(const std::filesystem::path &path);
+
+} // namespace vardelle
