@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the review generator and its tests for 64-bit Windows with MinGW-w64
+# and runs them under Wine, once for each ANSI code page below, in a Wine
+# prefix of their own that is made afresh under the build folder each time.
+#   bash scripts/test-windows-core.sh
+# Exits non-zero when the build or any test fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${WINDOWS_CORE_BUILD:-build-win64-core}
+
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+    -DVARDELLE_CORE_ONLY=ON -DBUILD_TESTING=ON -DVARDELLE_WERROR=ON "${launcher[@]}"
+cmake --build "$build" --target generator_tests -j2
+
+# Console programs need no display, and without one Wine opens no window even
+# while it sets the prefix up. No session bus either, and no offer to install
+# .NET or the HTML engine.
+unset DISPLAY WAYLAND_DISPLAY
+export WINEDEBUG=-all DBUS_SESSION_BUS_ADDRESS=disabled: WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$PWD/$build/wine-prefix"
+rm -rf "$WINEPREFIX"
+wineboot --init >/dev/null 2>&1
+wineserver --wait
+
+# Wine takes its ANSI code page from the locale it is started in, whether or
+# not the C library has that locale installed.
+declare -A localeOf=([CP1251]=ru_RU.UTF-8 [CP1252]=en_US.UTF-8)
+failed=()
+for codeSet in CP1251 CP1252; do
+    echo "== generator_tests under Wine, ANSI code page ${codeSet#CP} (${localeOf[$codeSet]})"
+    # The tests check that the code page they run under is this one.
+    if ! LC_ALL=${localeOf[$codeSet]} VARDELLE_EXPECTED_CODE_SET=$codeSet \
+        wine "$build/tests/generator/generator_tests.exe" --gtest_brief=1; then
+        failed+=("$codeSet")
+    fi
+done
+wineserver --wait
+
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "Windows core tests failed under: ${failed[*]}" >&2
+    exit 1
+fi
+echo "Windows core tests passed under CP1251 and CP1252"
