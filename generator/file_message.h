@@ -18,11 +18,16 @@ inline constexpr std::string_view FileTooLargeText = "File too large";
 // of the texts above.
 [[noreturn]] void ThrowCannotOpen(const std::filesystem::path &path, std::string_view reason);
 [[noreturn]] void ThrowCannotCreate(const std::filesystem::path &path, std::string_view reason);
+// The same with the system's text for one of its error codes (SystemErrorText).
+[[noreturn]] void ThrowCannotOpen(const std::filesystem::path &path, int systemError);
+[[noreturn]] void ThrowCannotCreate(const std::filesystem::path &path, int systemError);
 // A write that did not reach the disk whole; the earlier file is kept.
 [[noreturn]] void ThrowWriteError();
 
 // `path` taken against the current folder, without "." and "..", for a
-// message. Files are opened by the path as given; this is only its name.
+// message. Files are opened by the path as given; this is only its name. A
+// ".." after a folder that does not exist is kept: the system stops at that
+// folder, and the message must name it ("nodir/../x" is not "x").
 std::filesystem::path ShownPath(const std::filesystem::path &path);
 
 } // namespace vardelle

@@ -6,7 +6,6 @@
 #include "system_text.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace vardelle {
 
@@ -113,7 +112,7 @@ std::u16string DecodePhraseText(std::string_view bytes)
 
 std::u16string ReadPhraseFile(const std::filesystem::path &path)
 {
-    return DecodePhraseText(ReadRegularFile(path, std::numeric_limits<std::size_t>::max()));
+    return DecodePhraseText(ReadRegularFile(path, PhraseFileLimit));
 }
 
 } // namespace vardelle

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,9 +13,18 @@ namespace vardelle {
 // not valid UTF-8 after a UTF-8 mark.
 std::u16string DecodePhraseText(std::string_view bytes);
 
+// The largest phrase file read, in bytes. A list editor takes about a fifth
+// of a second to show a mebibyte of short lines (a whole second for four, and
+// over three for one mebibyte on a single line), and six lists are shown at
+// start; a mebibyte is still five hundred times the lists that come with the
+// program.
+inline constexpr std::size_t PhraseFileLimit = std::size_t {1} << 20;
+
 // Reads a whole phrase file and decodes it as above. Throws Failure when the
-// file cannot be opened ("Cannot open file ...") or decoded, and when it is
-// not a regular file (a FIFO or a device is never opened for reading).
+// file cannot be opened ("Cannot open file ...") or decoded, when it is not a
+// regular file (a FIFO or a device is never opened for reading), and when it
+// holds more than PhraseFileLimit bytes ("File too large"), also when it grows
+// past that while it is read.
 std::u16string ReadPhraseFile(const std::filesystem::path &path);
 
 } // namespace vardelle

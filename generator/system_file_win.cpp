@@ -298,7 +298,13 @@ std::filesystem::path PathFromText(std::u16string_view typed)
 
 std::string AbsoluteDisplayPath(const std::filesystem::path &path)
 {
-    const std::wstring native = ShownPath(path).native();
+    // Windows takes "." and ".." away from a name before it looks for any
+    // folder in it, so "nodir\..\x" is "x" here, as the message says.
+    std::error_code unknownFolder;
+    std::filesystem::path full = std::filesystem::absolute(path, unknownFolder).lexically_normal();
+    if (unknownFolder || full.empty())
+        full = path;
+    const std::wstring &native = full.native();
     return ToUtf8(std::u16string(native.begin(), native.end()));
 }
 

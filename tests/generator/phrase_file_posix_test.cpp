@@ -28,14 +28,19 @@ TEST_F(ReadPhraseFileTest, FolderNameThatIsNotUtf8Posix)
             + "/\\xFD\\xF2\\xEE/ru/2.txt\". No such file or directory");
 }
 
-// Neither blocks waiting for a writer nor reads without end.
 INSTANTIATE_TEST_SUITE_P(PosixNodes, OpenFailureTest,
-    ::testing::Values(OpenFailureCase {"Fifo",
-                          [](const auto &folder) {
-                              std::filesystem::create_directory(folder.path() / "ru");
-                              ASSERT_EQ(::mkfifo((folder.path() / "ru/3.txt").c_str(), 0600), 0);
-                          },
-                          Relative("ru/3.txt"), "ru/3.txt", "Not a regular file"},
+    ::testing::Values(
+        // POSIX stops at the missing folder before it looks at "..", so the
+        // message keeps it. (Windows takes ".." away from the name first.)
+        OpenFailureCase {"DotsAfterMissingFolderKept", test::NothingToPrepare,
+            Relative("./nodir/../ru/3.txt"), "nodir/../ru/3.txt", "No such file or directory"},
+        // Neither blocks waiting for a writer nor reads without end.
+        OpenFailureCase {"Fifo",
+            [](const auto &folder) {
+                std::filesystem::create_directory(folder.path() / "ru");
+                ASSERT_EQ(::mkfifo((folder.path() / "ru/3.txt").c_str(), 0600), 0);
+            },
+            Relative("ru/3.txt"), "ru/3.txt", "Not a regular file"},
         OpenFailureCase {"LinkToDevZero",
             [](const auto &folder) {
                 std::filesystem::create_directory(folder.path() / "ru");

@@ -1,6 +1,7 @@
 #include "phrase_file_fixture.h"
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -201,6 +202,34 @@ TEST_F(ReadPhraseFileTest, BadUtf8AfterMarkFails)
     EXPECT_EQ(FailureText([] { ReadPhraseFile(Ru1); }), NoMappingText);
 }
 
+// A file past the limit fails before any memory is taken for it; a file of
+// the limit's size is read. The files are sparse, so they cost no disk.
+struct SizeCase {
+    const char *name;
+    std::uintmax_t size;
+    const char *failure;
+};
+
+class PhraseFileSizeTest : public ReadPhraseFileTest, public ::testing::WithParamInterface<SizeCase> { };
+
+TEST_P(PhraseFileSizeTest, FailsPastTheLimit)
+{
+    m_folder.write(Ru3, "");
+    std::filesystem::resize_file(Ru3, GetParam().size);
+    const std::string thrown = FailureText([] { ReadPhraseFile(Ru3); });
+    if (*GetParam().failure == '\0')
+        EXPECT_EQ(thrown, test::NoFailure);
+    else
+        EXPECT_EQ(thrown,
+            "Cannot open file \"" + test::MessageName(m_folder.path() / Ru3) + "\". " + GetParam().failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PhraseFileSizeTest,
+    ::testing::Values(SizeCase {"AtTheLimit", PhraseFileLimit, ""},
+        SizeCase {"OneByteOver", PhraseFileLimit + 1, "File too large"},
+        SizeCase {"FourTebibytes", std::uintmax_t {4} << 40, "File too large"}),
+    test::CaseName());
+
 TEST_P(OpenFailureTest, NamesTheAbsolutePathAndTheReason)
 {
     const OpenFailureCase &failure = GetParam();
@@ -222,9 +251,10 @@ INSTANTIATE_TEST_SUITE_P(Failures, OpenFailureTest,
             Relative(Ru3), Ru3, ReasonText(FileProblem::FolderInPlaceOfFile)},
         OpenFailureCase {"FileInPlaceOfFolder", [](const auto &folder) { folder.write(Ru, "a"); },
             Relative(Ru3), Ru3, ReasonText(FileProblem::FileInPlaceOfFolder)},
-        OpenFailureCase {"DotsResolved", test::NothingToPrepare,
+        OpenFailureCase {"DotsResolved",
+            [](const auto &folder) { std::filesystem::create_directory(folder.path() / Ru); },
             Relative(std::filesystem::path(".") / Ru / ".." / Ru3), Ru3,
-            ReasonText(FileProblem::MissingFolder)},
+            ReasonText(FileProblem::MissingFile)},
         OpenFailureCase {"AbsolutePathKept", test::NothingToPrepare,
             [](const auto &folder) { return folder.path() / "elsewhere" / "6.txt"; },
             std::filesystem::path("elsewhere") / "6.txt", ReasonText(FileProblem::MissingFolder)}),

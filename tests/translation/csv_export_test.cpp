@@ -142,6 +142,7 @@ TEST_F(ExportFolder, FileThatCannotBeCreated)
 {
     put(QStringLiteral("plain.txt"), "not a folder");
     ASSERT_TRUE(QDir().mkdir(QStringLiteral("taken.csv")));
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("existing")));
 
     struct {
         const char *typed;
@@ -151,14 +152,17 @@ TEST_F(ExportFolder, FileThatCannotBeCreated)
         {"missing/out", "/missing/out.csv", "No such file or directory"},
         {"plain.txt/out", "/plain.txt/out.csv", "Not a directory"},
         {"taken", "/taken.csv", "Is a directory"},
-        {"sub/../missing/out", "/missing/out.csv", "No such file or directory"},
+        {"./sub/../missing/out", "/sub/../missing/out.csv", "No such file or directory"},
+        {"nodir/../x", "/nodir/../x.csv", "No such file or directory"},
+        {"existing/../missing/out", "/missing/out.csv", "No such file or directory"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(FailureText([&] { SaveCsv(QString::fromUtf8(c.typed), QStringLiteral("x\n"), "UTF-8"); }),
             "Cannot create file \"" + folder().toStdString() + c.path + "\". " + c.reason);
     }
-    EXPECT_EQ(entries(), QStringList({QStringLiteral("plain.txt"), QStringLiteral("taken.csv")}));
+    EXPECT_EQ(entries(),
+        QStringList({QStringLiteral("existing"), QStringLiteral("plain.txt"), QStringLiteral("taken.csv")}));
 }
 
 // A save that the file system cuts short, in a child process so that the
@@ -167,7 +171,7 @@ TEST_F(ExportFolder, FileThatCannotBeCreated)
 // that is already full; otherwise under a file-size limit below the size of
 // the save. Either way every write is refused as on a full disk, whatever the
 // size, and the earlier file must come through whole.
-class FullDisk : public ExportFolder, public ::testing::WithParamInterface<int> {
+class FullDisk : public ExportFolder, public ::testing::WithParamInterface<std::tuple<int, bool>> {
 protected:
     static constexpr int Unchanged = 0;
     static constexpr int NoFolder = 1;
@@ -179,8 +183,10 @@ protected:
     static inline const QByteArray EarlierText = QByteArrayLiteral("\xEF\xBB\xBF"
                                                                    "Earlier translations\r\n");
 
-    // What the save did, as an exit status from the child.
-    static int saveAndCheck(int size)
+    // What the save did, as an exit status from the child. With a second
+    // name the file is written in place, and that name must keep the
+    // earlier text too.
+    static int saveAndCheck(int size, bool secondName)
     {
         const std::string thrown
             = FailureText([size] { SaveCsv(QStringLiteral("out"), QString(size, u'x'), "ISO-8859-1"); });
@@ -188,10 +194,13 @@ protected:
             return SaveSucceeded;
         if (thrown != "Stream write error")
             return OtherMessage;
-        if (contents(QStringLiteral("out.csv")) != EarlierText)
+        if (contents(QStringLiteral("out.csv")) != EarlierText
+            || (secondName && contents(QStringLiteral("second.csv")) != EarlierText))
             return EarlierFileChanged;
-        const QStringList left = QDir::current().entryList(QDir::Files | QDir::Hidden, QDir::Name);
-        if (left != QStringList {QStringLiteral("filler")} << QStringLiteral("out.csv"))
+        QStringList expected {QStringLiteral("filler"), QStringLiteral("out.csv")};
+        if (secondName)
+            expected << QStringLiteral("second.csv");
+        if (QDir::current().entryList(QDir::Files | QDir::Hidden, QDir::Name) != expected)
             return LeftOverEntries;
         return Unchanged;
     }
@@ -236,7 +245,7 @@ protected:
 
 TEST_P(FullDisk, ReportsTheWriteErrorAndKeepsTheEarlierFile)
 {
-    const int size = GetParam();
+    const auto [size, secondName] = GetParam();
     ASSERT_TRUE(QDir().mkdir(QStringLiteral("small")));
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
@@ -251,6 +260,8 @@ TEST_P(FullDisk, ReportsTheWriteErrorAndKeepsTheEarlierFile)
         if (chdir("small") != 0)
             _exit(NoFolder);
         put(QStringLiteral("out.csv"), EarlierText);
+        if (secondName && link("out.csv", "second.csv") != 0)
+            _exit(NoFolder);
         signal(SIGXFSZ, SIG_IGN);
         if (mounted) {
             fillUp();
@@ -260,7 +271,7 @@ TEST_P(FullDisk, ReportsTheWriteErrorAndKeepsTheEarlierFile)
             setrlimit(RLIMIT_FSIZE, &below);
             put(QStringLiteral("filler"), {});
         }
-        _exit(saveAndCheck(size));
+        _exit(saveAndCheck(size, secondName));
     }
     close(pipeEnds[1]);
     char way = '?';
@@ -276,9 +287,20 @@ TEST_P(FullDisk, ReportsTheWriteErrorAndKeepsTheEarlierFile)
         << "3: it failed with another message, 4: the earlier file changed, 5: other files were left";
 }
 
+std::string FullDiskCaseName(const ::testing::TestParamInfo<std::tuple<int, bool>> &row)
+{
+    return std::to_string(std::get<0>(row.param)) + (std::get<1>(row.param) ? "_bytes_in_place" : "_bytes");
+}
+
 // Around the sizes at which a buffered writer flushes.
-INSTANTIATE_TEST_SUITE_P(Export, FullDisk, ::testing::Values(10, 4096, 16383, 16385, 100000),
-    [](const auto &row) { return std::to_string(row.param) + "_bytes"; });
+INSTANTIATE_TEST_SUITE_P(Export, FullDisk,
+    ::testing::Combine(::testing::Values(10, 4096, 16383, 16385, 100000), ::testing::Values(false)),
+    FullDiskCaseName);
+// A file with a second name is written in place, where its room is reserved
+// before the first byte is written. Content that fits the blocks the file
+// already has needs no more room, so only larger saves fail.
+INSTANTIATE_TEST_SUITE_P(InPlace, FullDisk,
+    ::testing::Combine(::testing::Values(16383, 16385, 100000), ::testing::Values(true)), FullDiskCaseName);
 
 // Nodes that are not regular files are never written, replaced or removed.
 struct NodeCase {
@@ -382,6 +404,22 @@ TEST_F(ExportFolder, FolderNameThatIsNotUtf8)
         FailureText([] { SaveCsv(QStringLiteral("missing/out"), QStringLiteral("x\n"), "ISO-8859-1"); }),
         "Cannot create file \"" + folder().toStdString()
             + "/\\xFD\\xF2\\xEE/missing/out.csv\". No such file or directory");
+}
+
+// Under a single-byte locale a typed name is spelled in that locale's
+// character set, as the files' content is: an existing folder "папка" in
+// CP1251 is found.
+TEST_F(ExportFolder, TypedNameInTheLocaleCharacterSet)
+{
+    const test::ScopedCp1251Locale cyrillic;
+    if (!cyrillic.ok())
+        GTEST_SKIP() << "localedef cannot make ru_RU.CP1251 here";
+    const std::string folderName = "\xEF\xE0\xEF\xEA\xE0";
+    ASSERT_EQ(mkdir(folderName.c_str(), 0700), 0);
+    EXPECT_EQ(FailureText([] { SaveCsv(QStringLiteral("папка/отзывы"), QStringLiteral("x\n")); }), NoFailure);
+    std::error_code unknown;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folderName + "/\xEE\xF2\xE7\xFB\xE2\xFB.csv", unknown));
+    std::filesystem::remove_all(folderName, unknown);
 }
 
 TEST_F(ExportFolder, WritesInTheLocaleCharacterSet)

@@ -1,0 +1,373 @@
+// A save over an existing file keeps the file what it was (owner, group,
+// mode, ACL, extended attributes, other names), works wherever the file
+// itself may be written, cannot be blocked by another user, and leaves nothing
+// behind when killed. The saves run as other users in child processes, which
+// needs root; numeric ids need no accounts.
+#include "case_name.h"
+#include "failure_text.h"
+#include "system_file.h"
+#include "temp_current_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vardelle {
+namespace {
+
+using test::FailureText;
+using test::NoFailure;
+using test::PrintTo;
+
+constexpr uid_t User = 1000;
+constexpr gid_t UserGroup = 1000;
+constexpr uid_t OtherUser = 1001;
+constexpr gid_t Team = 2000;
+
+const std::string EarlierText = "earlier text\r\n";
+const std::string NewText = "the new text, longer than the earlier one\r\n";
+
+struct Saver {
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groups;
+};
+
+const Saver Root {0, 0, {}};
+const Saver TeamMember {User, UserGroup, {UserGroup, Team}};
+
+std::string Contents(const std::filesystem::path &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return file ? bytes.str() : "(no file)";
+}
+
+void MakeFolder(const std::filesystem::path &path, mode_t mode, uid_t uid, gid_t gid)
+{
+    std::filesystem::create_directory(path);
+    ASSERT_EQ(::chown(path.c_str(), uid, gid), 0);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+}
+
+void MakeFile(const std::filesystem::path &path, mode_t mode, uid_t uid, gid_t gid)
+{
+    std::ofstream(path, std::ios::binary) << EarlierText;
+    ASSERT_EQ(::chown(path.c_str(), uid, gid), 0);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+}
+
+// What makes a file that file, as seen through any link to it.
+struct Identity {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    mode_t mode = 0;
+    nlink_t links = 0;
+    std::map<std::string, std::string> attributes;
+
+    bool operator==(const Identity &) const = default;
+};
+
+void PrintTo(const Identity &identity, std::ostream *out)
+{
+    *out << "owner " << identity.uid << ":" << identity.gid << ", mode " << std::oct << identity.mode
+         << std::dec << ", " << identity.links << " link(s), attributes";
+    for (const auto &[name, value] : identity.attributes)
+        *out << " " << name << "(" << value.size() << " bytes)";
+}
+
+Identity IdentityOf(const std::filesystem::path &path)
+{
+    Identity identity;
+    struct stat status { };
+    if (::stat(path.c_str(), &status) != 0)
+        return identity;
+    identity = {status.st_uid, status.st_gid, status.st_mode & 07777, status.st_nlink, {}};
+    std::string names(65536, '\0');
+    const ssize_t size = ::listxattr(path.c_str(), names.data(), names.size());
+    names.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+        const std::string name = names.c_str() + at;
+        std::string value(65536, '\0');
+        const ssize_t got = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        value.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        identity.attributes[name] = value;
+    }
+    return identity;
+}
+
+bool IsLink(const std::filesystem::path &path)
+{
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(path));
+}
+
+// A POSIX access ACL as the kernel stores it: the owner may read and write,
+// user 1234 may read, the owning group and the mask read, others nothing.
+std::string AccessAcl()
+{
+    struct Entry {
+        std::uint16_t tag;
+        std::uint16_t permissions;
+        std::uint32_t id;
+    };
+    constexpr std::uint32_t noId = 0xFFFFFFFF;
+    const Entry entries[]
+        = {{0x01, 6, noId}, {0x02, 4, 1234}, {0x04, 4, noId}, {0x10, 4, noId}, {0x20, 0, noId}};
+    const std::uint32_t version = 2;
+    std::string bytes(reinterpret_cast<const char *>(&version), sizeof version);
+    bytes.append(reinterpret_cast<const char *>(entries), sizeof entries);
+    return bytes;
+}
+
+// Runs `action` in a child process as `saver` (after `beforeSwitch`, still as
+// root) and gives its failure text, or NoFailure.
+std::string FailureAs(
+    const Saver &saver, const std::function<void()> &action,
+    const std::function<void()> &beforeSwitch = [] {})
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return "(no pipe)";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        beforeSwitch();
+        std::string text;
+        if (::setgroups(saver.groups.size(), saver.groups.data()) != 0
+            || ::setresgid(saver.gid, saver.gid, saver.gid) != 0
+            || ::setresuid(saver.uid, saver.uid, saver.uid) != 0)
+            text = "(cannot become the saver)";
+        else
+            text = FailureText(action);
+        [[maybe_unused]] const ssize_t ignored = ::write(ends[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? text : "(the saving process died)";
+}
+
+class SaveAsUser : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "saving as other users needs root";
+        // Other users must reach the folders below.
+        ASSERT_EQ(::chmod(m_folder.path().c_str(), 0755), 0);
+    }
+
+    test::TempCurrentFolder m_folder;
+};
+
+// Each case prepares the current folder (as root) and names what is saved,
+// and which other names show the same file.
+struct KeptCase {
+    const char *name;
+    std::function<void()> prepare;
+    const char *saved;
+    Saver saver;
+    std::vector<const char *> sameFile;
+};
+
+class SaveKeepsTheFile : public SaveAsUser, public ::testing::WithParamInterface<KeptCase> { };
+
+TEST_P(SaveKeepsTheFile, ContentChangesAndNothingElse)
+{
+    const KeptCase &c = GetParam();
+    c.prepare();
+    if (HasFatalFailure())
+        return;
+    const Identity before = IdentityOf(c.saved);
+    const bool wasLink = IsLink(c.saved);
+
+    EXPECT_EQ(FailureAs(c.saver, [&c] { ReplaceFileContent(c.saved, NewText); }), NoFailure);
+
+    EXPECT_EQ(Contents(c.saved), NewText);
+    EXPECT_EQ(IdentityOf(c.saved), before);
+    EXPECT_EQ(IsLink(c.saved), wasLink);
+    for (const char *other : c.sameFile)
+        EXPECT_EQ(Contents(other), NewText) << other;
+}
+
+// The folder "box" belongs to the user, who may replace files in it.
+void UsersBox()
+{
+    MakeFolder("box", 0755, User, UserGroup);
+}
+
+// The folder "locked" belongs to root and takes no new files from anyone else.
+void LockedFolder()
+{
+    MakeFolder("locked", 0555, 0, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SaveKeepsTheFile,
+    ::testing::Values(KeptCase {"RootKeepsTheUsersOwner", [] { MakeFile("out.csv", 0600, User, UserGroup); },
+                          "out.csv", Root, {}},
+        KeptCase {"GroupOfTheTeamKept",
+            [] {
+                UsersBox();
+                MakeFile("box/out.csv", 0640, User, Team);
+            },
+            "box/out.csv", TeamMember, {}},
+        KeptCase {"ModeKept",
+            [] {
+                UsersBox();
+                MakeFile("box/out.csv", 0604, User, UserGroup);
+            },
+            "box/out.csv", TeamMember, {}},
+        KeptCase {"AclKept",
+            [] {
+                UsersBox();
+                MakeFile("box/out.csv", 0640, User, UserGroup);
+                const std::string acl = AccessAcl();
+                ASSERT_EQ(::setxattr("box/out.csv", "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+            },
+            "box/out.csv", TeamMember, {}},
+        KeptCase {"UserAttributeKept",
+            [] {
+                UsersBox();
+                MakeFile("box/out.csv", 0644, User, UserGroup);
+                ASSERT_EQ(::setxattr("box/out.csv", "user.origin", "phrases", 7, 0), 0);
+            },
+            "box/out.csv", TeamMember, {}},
+        KeptCase {"SecondHardLinkSeesTheSave",
+            [] {
+                UsersBox();
+                MakeFile("box/out.csv", 0644, User, UserGroup);
+                ASSERT_EQ(::link("box/out.csv", "box/other.csv"), 0);
+            },
+            "box/out.csv", TeamMember, {"box/other.csv"}},
+        KeptCase {"WritableFileInReadOnlyFolder",
+            [] {
+                LockedFolder();
+                MakeFile("locked/out.csv", 0644, User, UserGroup);
+            },
+            "locked/out.csv", TeamMember, {}},
+        KeptCase {"OtherUsersWritableFileInStickyFolder",
+            [] {
+                MakeFolder("shared", 01777, 0, 0);
+                MakeFile("shared/out.csv", 0666, OtherUser, OtherUser);
+            },
+            "shared/out.csv", TeamMember, {}},
+        KeptCase {"LinkIntoReadOnlyFolder",
+            [] {
+                LockedFolder();
+                MakeFile("locked/file", 0644, User, UserGroup);
+                UsersBox();
+                ASSERT_EQ(::symlink("../locked/file", "box/out.csv"), 0);
+            },
+            "box/out.csv", TeamMember, {"locked/file"}}),
+    test::CaseName());
+
+// A file the user may not write is not saved over, even in a folder where
+// the user could replace it.
+TEST_F(SaveAsUser, ReadOnlyFileIsRefused)
+{
+    UsersBox();
+    MakeFile("box/out.csv", 0444, User, UserGroup);
+    EXPECT_EQ(FailureAs(TeamMember, [] { ReplaceFileContent("box/out.csv", NewText); }),
+        "Cannot create file \"" + (m_folder.path() / "box/out.csv").string() + "\". Permission denied");
+    EXPECT_EQ(Contents("box/out.csv"), EarlierText);
+}
+
+// Another user who fills a shared folder with the names a save might use
+// blocks nothing, and the squatted files stay as they were.
+TEST_F(SaveAsUser, SquattedNamesBlockNothing)
+{
+    MakeFolder("shared", 01777, 0, 0);
+    const auto squat = [] {
+        // Every name of the form ".vardelle-<pid>-<n>" this process could pick.
+        for (int n = 0; n < 100; ++n) {
+            const std::string name
+                = "shared/.vardelle-" + std::to_string(::getpid()) + "-" + std::to_string(n);
+            std::ofstream(name) << "squatter";
+            [[maybe_unused]] const int ignored = ::chown(name.c_str(), OtherUser, OtherUser);
+        }
+    };
+    EXPECT_EQ(FailureAs(
+                  TeamMember, [] { ReplaceFileContent("shared/mine.csv", NewText); }, squat),
+        NoFailure);
+    EXPECT_EQ(Contents("shared/mine.csv"), NewText);
+    const auto entries = std::distance(std::filesystem::directory_iterator("shared"), {});
+    EXPECT_EQ(entries, 101);
+}
+
+// The new content's own file, as a saving process has it open: in `folder`
+// and not the target. Its size, or -1 while there is none.
+long long NewFileSize(pid_t saver, const std::filesystem::path &folder, const std::filesystem::path &target)
+{
+    std::error_code gone;
+    for (const auto &fd :
+        std::filesystem::directory_iterator("/proc/" + std::to_string(saver) + "/fd", gone)) {
+        const std::filesystem::path file = std::filesystem::read_symlink(fd.path(), gone);
+        if (gone || file.parent_path() != folder || file == target)
+            continue;
+        struct stat status { };
+        if (::stat(fd.path().c_str(), &status) == 0)
+            return status.st_size;
+    }
+    return -1;
+}
+
+// A save killed while it writes leaves the earlier file whole and nothing
+// else in the folder.
+TEST(SaveKilled, LeavesTheEarlierFileAndNothingElse)
+{
+    const test::TempCurrentFolder folder;
+    std::ofstream("out.csv", std::ios::binary) << EarlierText;
+    const std::string large(std::size_t {128} << 20, 'n');
+
+    const pid_t saver = ::fork();
+    ASSERT_NE(saver, -1);
+    if (saver == 0) {
+        ReplaceFileContent("out.csv", large);
+        ::_exit(0);
+    }
+    bool killed = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!killed && std::chrono::steady_clock::now() < deadline) {
+        if (NewFileSize(saver, folder.path(), folder.path() / "out.csv") > 0)
+            killed = ::kill(saver, SIGKILL) == 0;
+        else
+            std::this_thread::yield();
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    ASSERT_TRUE(killed && WIFSIGNALED(status)) << "the save was not caught half-way";
+
+    EXPECT_EQ(Contents("out.csv"), EarlierText);
+    std::vector<std::string> entries;
+    for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
+        entries.push_back(entry.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string> {"out.csv"});
+}
+
+} // namespace
+} // namespace vardelle
