@@ -28,14 +28,26 @@ rm -rf "$WINEPREFIX"
 wineboot --init >/dev/null 2>&1
 wineserver --wait
 
-# Wine takes its ANSI code page from the locale it is started in, whether or
-# not the C library has that locale installed.
-declare -A localeOf=([CP1251]=ru_RU.UTF-8 [CP1252]=en_US.UTF-8)
+# Wine takes its ANSI code page from the locale it is started in, and the
+# character set of the file names it gives Linux from the same locale: without
+# that locale installed, a Cyrillic name cannot be made. The two are compiled
+# into the build folder, so that the machine's own locales stay as they are.
+declare -A localeOf=([CP1251]=ru_RU [CP1252]=en_US)
+export LOCPATH="$PWD/$build/locales"
+for locale in "${localeOf[@]}"; do
+    if [ ! -d "$LOCPATH/$locale.UTF-8" ]; then
+        mkdir -p "$LOCPATH"
+        # localedef warns about the locale sources and still builds (status 1).
+        localedef -i "$locale" -f UTF-8 "$LOCPATH/$locale.UTF-8" >/dev/null 2>&1 || true
+        [ -d "$LOCPATH/$locale.UTF-8" ] || { echo "cannot build the locale $locale.UTF-8" >&2; exit 1; }
+    fi
+done
+
 failed=()
 for codeSet in CP1251 CP1252; do
-    echo "== generator_tests under Wine, ANSI code page ${codeSet#CP} (${localeOf[$codeSet]})"
+    echo "== generator_tests under Wine, ANSI code page ${codeSet#CP} (${localeOf[$codeSet]}.UTF-8)"
     # The tests check that the code page they run under is this one.
-    if ! LC_ALL=${localeOf[$codeSet]} VARDELLE_EXPECTED_CODE_SET=$codeSet \
+    if ! LC_ALL=${localeOf[$codeSet]}.UTF-8 VARDELLE_EXPECTED_CODE_SET=$codeSet \
         wine "$build/tests/generator/generator_tests.exe" --gtest_brief=1; then
         failed+=("$codeSet")
     fi
