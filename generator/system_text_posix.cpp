@@ -82,9 +82,9 @@ bool DecodeUtf8Strictly(std::string_view bytes, std::u16string &text)
 
 std::string EncodeText(std::u16string_view text, const std::string &codeSet)
 {
-    const std::string utf8 = ToUtf8(text);
     if (IsUtf8CodeSet(codeSet))
-        return utf8;
+        return ToUtf8(text);
+    const std::string utf8 = ToUtf8(text);
     IconvConverter converter(codeSet + "//TRANSLIT", "UTF-8");
     std::string converted;
     converter.convert(utf8, converted, IconvConverter::OnInvalid::Replace, "?");

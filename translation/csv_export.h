@@ -8,20 +8,20 @@
 namespace vardelle {
 
 // Saves the translation box to `typedName` + ".csv" (taken against the current
-// folder, the name used as typed) in the locale's character set; `text` is the
-// box's text with its lines broken by '\n', and each break is written as
-// CR LF. The new file is written whole and synced beside the earlier one and
-// only then put in its place, so a failed save leaves the earlier file whole.
-// A link to a regular file saves that file; a folder, a FIFO or a device under
-// the name is refused. Throws Failure: "Cannot create file "<absolute path>".
-// <reason>" or "Stream write error".
+// folder, the name spelled in the locale's character set) in the locale's
+// character set; `text` is the box's text with its lines broken by '\n', and
+// each break is written as CR LF. The save keeps the earlier file what it was
+// (owner, group, permissions, other names) and leaves it whole when it fails
+// (ReplaceFileContent). A link to a regular file saves that file; a folder, a
+// FIFO or a device under the name is refused. Throws Failure: "Cannot create
+// file "<absolute path>". <reason>" or "Stream write error".
 void SaveCsv(const QString &typedName, const QString &text);
 
 // The same in the character set `codeSet` (an iconv name) instead of the locale's.
 void SaveCsv(const QString &typedName, const QString &text, const std::string &codeSet);
 
 // The bytes of the file: UTF-8 with the mark EF BB BF, or `codeSet` with each
-// character it lacks replaced by a similar one where the C library knows one,
+// character it lacks replaced by a similar one where the system knows one,
 // else by "?".
 QByteArray CsvFileBytes(const QString &text, const std::string &codeSet);
 

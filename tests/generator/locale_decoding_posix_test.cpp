@@ -1,5 +1,5 @@
-// The locale of the C library on POSIX: which character set it names, and
-// how text without a mark follows it.
+// The POSIX half of the system's text: the C library's locale names the
+// character set (C and POSIX stand for UTF-8), and iconv decodes it.
 #include "case_name.h"
 #include "cp1251_locale.h"
 #include "phrase_file.h"
@@ -74,11 +74,11 @@ INSTANTIATE_TEST_SUITE_P(Markless, MarklessUnderCLocaleTest,
             u"\uFFFDa"}),
     test::CaseName());
 
-// iconv's tables: KOI8-R, and no character for the one byte that CP1251
-// leaves unassigned (Windows maps it to U+0098).
-TEST(DecodeTextPosix, ReadsTheNamedCodeSetAsIconvDoes)
+TEST(DecodeTextTest, ReadsTheNamedCodeSet)
 {
+    EXPECT_EQ(DecodeText("\xCF\xF0\xE8\xE2\xE5\xF2, \xB8\xEB\xEA\xE8", "CP1251"), u"Привет, ёлки");
     EXPECT_EQ(DecodeText("\xF0\xD2\xC9\xD7\xC5\xD4", "KOI8-R"), u"Привет");
+    // 0x98 is the one byte that CP1251 leaves unassigned.
     EXPECT_EQ(DecodeText("a\x98"
                          "b",
                   "CP1251"),
