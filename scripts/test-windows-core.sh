@@ -25,8 +25,10 @@ unset DISPLAY WAYLAND_DISPLAY
 export WINEDEBUG=-all DBUS_SESSION_BUS_ADDRESS=disabled: WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPREFIX="$PWD/$build/wine-prefix"
 rm -rf "$WINEPREFIX"
+started=$SECONDS
 wineboot --init >/dev/null 2>&1
 wineserver --wait
+echo "== fresh Wine prefix in $((SECONDS - started)) s"
 
 # Wine takes its ANSI code page from the locale it is started in, and the
 # character set of the file names it gives Linux from the same locale: without
@@ -47,10 +49,12 @@ failed=()
 for codeSet in CP1251 CP1252; do
     echo "== generator_tests under Wine, ANSI code page ${codeSet#CP} (${localeOf[$codeSet]}.UTF-8)"
     # The tests check that the code page they run under is this one.
+    started=$SECONDS
     if ! LC_ALL=${localeOf[$codeSet]}.UTF-8 VARDELLE_EXPECTED_CODE_SET=$codeSet \
         wine "$build/tests/generator/generator_tests.exe" --gtest_brief=1; then
         failed+=("$codeSet")
     fi
+    echo "== ${codeSet#CP} done in $((SECONDS - started)) s"
 done
 wineserver --wait
 
