@@ -8,6 +8,7 @@
 
 #include "file_descriptor_posix.h"
 #include "file_message.h"
+#include "regular_file_posix.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -266,14 +267,10 @@ void WriteInPlace(FileDescriptor &file, std::string_view bytes)
         ThrowWriteError();
 }
 
-// A folder says so as the system does; a FIFO, a device or a socket is never
-// written, replaced or removed.
 void RequireRegularFile(const std::filesystem::path &path, const struct stat &status)
 {
-    if (S_ISDIR(status.st_mode))
-        ThrowCannotCreate(path, EISDIR);
-    if (!S_ISREG(status.st_mode))
-        ThrowCannotCreate(path, NotRegularFileText);
+    if (const std::optional<std::string> why = WhyNotRegularFile(status))
+        ThrowCannotCreate(path, *why);
 }
 
 void CreateNew(const std::filesystem::path &path, std::string_view bytes)

@@ -5,6 +5,7 @@
 #include "file_message.h"
 #include "iconv_converter_posix.h"
 #include "memory_advice.h"
+#include "regular_file_posix.h"
 #include "system_text.h"
 
 #include <fcntl.h>
@@ -18,14 +19,10 @@ namespace vardelle {
 
 namespace {
 
-// A folder says so as the system does; a FIFO, a device or a socket is no
-// file to read or write, and reading one could wait for a writer or never end.
 void RequireRegularFile(const std::filesystem::path &path, const struct stat &status)
 {
-    if (S_ISDIR(status.st_mode))
-        ThrowCannotOpen(path, EISDIR);
-    if (!S_ISREG(status.st_mode))
-        ThrowCannotOpen(path, NotRegularFileText);
+    if (const std::optional<std::string> why = WhyNotRegularFile(status))
+        ThrowCannotOpen(path, *why);
 }
 
 } // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "file_message.h"
+#include "system_text.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+namespace vardelle {
+
+// Why a node is no file to read or write, or nothing for a regular file. A
+// folder says so as the system does; a FIFO, a device or a socket is never
+// read or written, since that could wait for a writer, never end, or do
+// something to the device.
+inline std::optional<std::string> WhyNotRegularFile(const struct stat &status)
+{
+    if (S_ISDIR(status.st_mode))
+        return SystemErrorText(EISDIR);
+    if (!S_ISREG(status.st_mode))
+        return std::string(NotRegularFileText);
+    return std::nullopt;
+}
+
+} // namespace vardelle
