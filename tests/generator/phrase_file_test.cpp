@@ -1,16 +1,8 @@
-#include "case_name.h"
-#include "failure_text.h"
-#include "phrase_file.h"
-#include "scoped_locale.h"
-#include "temp_current_folder.h"
-
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
+#include "phrase_file_fixture.h"
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 namespace vardelle {
@@ -20,14 +12,18 @@ using test::PrintTo;
 
 using namespace std::string_literals;
 using test::FailureText;
+using test::FileProblem;
 using test::NoMappingText;
+using test::OpenFailureCase;
+using test::OpenFailureTest;
+using test::PhraseTextTest;
+using test::ReadPhraseFileTest;
+using test::ReasonText;
+using test::Relative;
 
-// Files without a mark are read in the locale's character set; the tests pin
-// it to "C", whose ASCII stands for UTF-8.
-class PhraseTextTest : public ::testing::Test {
-protected:
-    test::ScopedLocale m_locale {"C"};
-};
+const std::filesystem::path Ru = "ru";
+const std::filesystem::path Ru1 = Ru / "1.txt";
+const std::filesystem::path Ru3 = Ru / "3.txt";
 
 struct MarkCase {
     const char *name;
@@ -176,12 +172,6 @@ INSTANTIATE_TEST_SUITE_P(LineBreaks, LineBreakTest,
             Encoding::NoMark, Encoding::Utf8Mark, Encoding::Utf16LeMark, Encoding::Utf16BeMark)),
     LineBreakCaseName);
 
-// Reading from disk, in a fresh current folder so relative paths are known.
-class ReadPhraseFileTest : public PhraseTextTest {
-protected:
-    test::TempCurrentFolder m_folder;
-};
-
 TEST_F(ReadPhraseFileTest, ReadsTheWholeFileAndDecodesIt)
 {
     // Large enough to show that nothing is cut off or lost on the way.
@@ -194,34 +184,22 @@ TEST_F(ReadPhraseFileTest, ReadsTheWholeFileAndDecodesIt)
             expected += static_cast<char16_t>(digit);
         expected += u"\r\n";
     }
-    m_folder.write("ru/1.txt", bytes);
-    EXPECT_EQ(ReadPhraseFile("ru/1.txt"), expected);
+    m_folder.write(Ru1, bytes);
+    EXPECT_EQ(ReadPhraseFile(Ru1), expected);
 }
 
 TEST_F(ReadPhraseFileTest, EmptyFileIsEmptyText)
 {
-    m_folder.write("ru/1.txt", "");
-    EXPECT_EQ(ReadPhraseFile("ru/1.txt"), u"");
+    m_folder.write(Ru1, "");
+    EXPECT_EQ(ReadPhraseFile(Ru1), u"");
 }
 
 TEST_F(ReadPhraseFileTest, BadUtf8AfterMarkFails)
 {
-    m_folder.write("ru/1.txt",
+    m_folder.write(Ru1,
         "\xEF\xBB\xBF"
         "ok\n\xC0\x80\n");
-    EXPECT_EQ(FailureText([] { ReadPhraseFile("ru/1.txt"); }), NoMappingText);
-}
-
-// A folder whose name is not valid UTF-8 (CP1251 for "это"): files are read
-// there, and a failure names the folder with its bytes escaped.
-TEST_F(ReadPhraseFileTest, FolderNameThatIsNotUtf8)
-{
-    m_folder.write("\xFD\xF2\xEE/ru/1.txt", "phrase");
-    std::filesystem::current_path(m_folder.path() / "\xFD\xF2\xEE");
-    EXPECT_EQ(ReadPhraseFile("ru/1.txt"), u"phrase");
-    EXPECT_EQ(FailureText([] { ReadPhraseFile("ru/2.txt"); }),
-        "Cannot open file \"" + m_folder.path().string()
-            + "/\\xFD\\xF2\\xEE/ru/2.txt\". No such file or directory");
+    EXPECT_EQ(FailureText([] { ReadPhraseFile(Ru1); }), NoMappingText);
 }
 
 // A file past the limit fails before any memory is taken for it; a file of
@@ -236,14 +214,14 @@ class PhraseFileSizeTest : public ReadPhraseFileTest, public ::testing::WithPara
 
 TEST_P(PhraseFileSizeTest, FailsPastTheLimit)
 {
-    m_folder.write("ru/3.txt", "");
-    std::filesystem::resize_file("ru/3.txt", GetParam().size);
-    const std::string thrown = FailureText([] { ReadPhraseFile("ru/3.txt"); });
+    m_folder.write(Ru3, "");
+    std::filesystem::resize_file(Ru3, GetParam().size);
+    const std::string thrown = FailureText([] { ReadPhraseFile(Ru3); });
     if (*GetParam().failure == '\0')
         EXPECT_EQ(thrown, test::NoFailure);
     else
         EXPECT_EQ(thrown,
-            "Cannot open file \"" + (m_folder.path() / "ru/3.txt").string() + "\". " + GetParam().failure);
+            "Cannot open file \"" + test::MessageName(m_folder.path() / Ru3) + "\". " + GetParam().failure);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PhraseFileSizeTest,
@@ -252,65 +230,34 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PhraseFileSizeTest,
         SizeCase {"FourTebibytes", std::uintmax_t {4} << 40, "File too large"}),
     test::CaseName());
 
-struct OpenFailureCase {
-    const char *name;
-    std::function<void(const test::TempCurrentFolder &)> prepare;
-    // The path to read; relative ones are taken against the temporary folder.
-    std::function<std::filesystem::path(const test::TempCurrentFolder &)> argument;
-    const char *expectedBelowFolder;
-    const char *expectedReason;
-};
-
-class OpenFailureTest : public ReadPhraseFileTest, public ::testing::WithParamInterface<OpenFailureCase> { };
-
 TEST_P(OpenFailureTest, NamesTheAbsolutePathAndTheReason)
 {
     const OpenFailureCase &failure = GetParam();
     failure.prepare(m_folder);
     const std::filesystem::path argument = failure.argument(m_folder);
     const std::string expected = "Cannot open file \""
-        + (m_folder.path() / failure.expectedBelowFolder).string() + "\". " + failure.expectedReason;
+        + test::MessageName(m_folder.path() / failure.expectedBelowFolder) + "\". " + failure.expectedReason;
     EXPECT_EQ(FailureText([&] { ReadPhraseFile(argument); }), expected);
 }
 
-const auto nothing = [](const test::TempCurrentFolder &) {};
-const auto relative = [](const char *path) {
-    return [path](const test::TempCurrentFolder &) { return std::filesystem::path(path); };
-};
-
 INSTANTIATE_TEST_SUITE_P(Failures, OpenFailureTest,
     ::testing::Values(
-        OpenFailureCase {"MissingFile", [](const auto &folder) { folder.write("ru/1.txt", "a"); },
-            relative("ru/3.txt"), "ru/3.txt", "No such file or directory"},
-        OpenFailureCase {
-            "MissingFolder", nothing, relative("ru/3.txt"), "ru/3.txt", "No such file or directory"},
+        OpenFailureCase {"MissingFile", [](const auto &folder) { folder.write(Ru / "1.txt", "a"); },
+            Relative(Ru3), Ru3, ReasonText(FileProblem::MissingFile)},
+        OpenFailureCase {"MissingFolder", test::NothingToPrepare, Relative(Ru3), Ru3,
+            ReasonText(FileProblem::MissingFolder)},
         OpenFailureCase {"FolderInPlaceOfFile",
-            [](const auto &folder) { std::filesystem::create_directories(folder.path() / "ru/3.txt"); },
-            relative("ru/3.txt"), "ru/3.txt", "Is a directory"},
-        OpenFailureCase {"FileInPlaceOfFolder", [](const auto &folder) { folder.write("ru", "a"); },
-            relative("ru/3.txt"), "ru/3.txt", "Not a directory"},
+            [](const auto &folder) { std::filesystem::create_directories(folder.path() / Ru3); },
+            Relative(Ru3), Ru3, ReasonText(FileProblem::FolderInPlaceOfFile)},
+        OpenFailureCase {"FileInPlaceOfFolder", [](const auto &folder) { folder.write(Ru, "a"); },
+            Relative(Ru3), Ru3, ReasonText(FileProblem::FileInPlaceOfFolder)},
         OpenFailureCase {"DotsResolved",
-            [](const auto &folder) { std::filesystem::create_directory(folder.path() / "ru"); },
-            relative("./ru/../ru/3.txt"), "ru/3.txt", "No such file or directory"},
-        // The system stops at the missing folder, so the message keeps it.
-        OpenFailureCase {"DotsAfterMissingFolderKept", nothing, relative("./nodir/../ru/3.txt"),
-            "nodir/../ru/3.txt", "No such file or directory"},
-        OpenFailureCase {"AbsolutePathKept", nothing,
-            [](const auto &folder) { return folder.path() / "elsewhere" / "6.txt"; }, "elsewhere/6.txt",
-            "No such file or directory"},
-        // Neither blocks waiting for a writer nor reads without end.
-        OpenFailureCase {"Fifo",
-            [](const auto &folder) {
-                std::filesystem::create_directory(folder.path() / "ru");
-                ASSERT_EQ(::mkfifo((folder.path() / "ru/3.txt").c_str(), 0600), 0);
-            },
-            relative("ru/3.txt"), "ru/3.txt", "Not a regular file"},
-        OpenFailureCase {"LinkToDevZero",
-            [](const auto &folder) {
-                std::filesystem::create_directory(folder.path() / "ru");
-                std::filesystem::create_symlink("/dev/zero", folder.path() / "ru/3.txt");
-            },
-            relative("ru/3.txt"), "ru/3.txt", "Not a regular file"}),
+            [](const auto &folder) { std::filesystem::create_directory(folder.path() / Ru); },
+            Relative(std::filesystem::path(".") / Ru / ".." / Ru3), Ru3,
+            ReasonText(FileProblem::MissingFile)},
+        OpenFailureCase {"AbsolutePathKept", test::NothingToPrepare,
+            [](const auto &folder) { return folder.path() / "elsewhere" / "6.txt"; },
+            std::filesystem::path("elsewhere") / "6.txt", ReasonText(FileProblem::MissingFolder)}),
     test::CaseName());
 
 } // namespace

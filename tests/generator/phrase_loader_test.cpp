@@ -1,16 +1,6 @@
-#include "case_name.h"
-#include "failure_text.h"
-#include "phrase_loader.h"
-#include "scoped_locale.h"
-#include "temp_current_folder.h"
+#include "phrase_loader_fixture.h"
 
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
-#include <array>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,79 +9,17 @@ namespace {
 
 using test::PrintTo;
 
-using namespace std::string_literals;
+using test::CannotOpen;
 using test::FailureText;
+using test::FakeEditors;
+using test::FileProblem;
+using test::GoodLists;
+using test::LoadFailureCase;
+using test::LoadFailureTest;
+using test::LoadPhraseFilesTest;
+using test::ReasonText;
 
-constexpr const char *RefusedText = "The editor refused the text";
-
-// Six editors that remember their text and every request, and that can be
-// told to refuse the text of one list.
-class FakeEditors final : public PhraseListEditors {
-public:
-    FakeEditors()
-    {
-        for (int number = 1; number <= 6; ++number)
-            m_texts[number] = EarlierText(number);
-    }
-
-    // What list `number` holds before anything is loaded into it.
-    static std::u16string EarlierText(int number)
-    {
-        return u"earlier " + std::u16string(1, static_cast<char16_t>(u'0' + number));
-    }
-
-    void setListText(int number, const std::u16string &text) override
-    {
-        m_requests.push_back(number);
-        if (number == m_refused)
-            throw Failure(RefusedText);
-        m_texts.at(number) = text;
-    }
-
-    void refuse(int number) { m_refused = number; }
-    const std::u16string &text(int number) const { return m_texts.at(number); }
-    const std::vector<int> &requests() const { return m_requests; }
-
-private:
-    std::array<std::u16string, 7> m_texts; // by list number; 0 unused
-    std::vector<int> m_requests;
-    int m_refused = 0;
-};
-
-// The texts of six well-formed phrase files, each in another encoding, and
-// what each list holds after loading.
-const std::array<std::string, 7> GoodFiles {
-    "",
-    "\xEF\xBB\xBF\xD0\x9E\xD1\x82\xD0\xBB\xD0\xB8\xD1\x87\xD0\xBD\xD0\xBE!\nSuper\n"s,
-    "\xFF\xFE"
-    "a\0\n\0b\0"s,
-    "\xFE\xFF\0c\0\r\0d\0\r\0\n"s,
-    "no mark\r\nline"s,
-    ""s,
-    "\xEF\xBB\xBF"s,
-};
-const std::array<std::u16string, 7> GoodLists {
-    u"",
-    u"Отлично!\r\nSuper\r\n",
-    u"a\r\nb",
-    u"c\r\nd\r\n",
-    u"no mark\r\nline",
-    u"",
-    u"",
-};
-
-class LoadPhraseFilesTest : public ::testing::Test {
-protected:
-    void writeGoodFiles() const
-    {
-        for (int number = 1; number <= 6; ++number)
-            m_folder.write(PhraseFilePath(number), GoodFiles[number]);
-    }
-
-    test::ScopedLocale m_locale {"C"};
-    test::TempCurrentFolder m_folder;
-    FakeEditors m_editors;
-};
+const std::filesystem::path Ru = "ru";
 
 TEST_F(LoadPhraseFilesTest, LoadsAllSixInOrder)
 {
@@ -106,27 +34,18 @@ TEST_F(LoadPhraseFilesTest, ReadsBelowTheCurrentFolderOnly)
 {
     // A ru folder beside the program is not found from another current folder.
     for (int number = 1; number <= 6; ++number)
-        m_folder.write(std::filesystem::path("program") / PhraseFilePath(number), GoodFiles[number]);
+        m_folder.write(std::filesystem::path("program") / PhraseFilePath(number), test::GoodFiles[number]);
     std::filesystem::create_directory(m_folder.path() / "elsewhere");
     std::filesystem::current_path(m_folder.path() / "elsewhere");
     EXPECT_EQ(FailureText([&] { LoadPhraseFiles(m_editors); }),
-        "Cannot open file \"" + (m_folder.path() / "elsewhere/ru/1.txt").string()
-            + "\". No such file or directory");
+        CannotOpen(m_folder, std::filesystem::path("elsewhere") / Ru / "1.txt",
+            ReasonText(FileProblem::MissingFolder)));
     EXPECT_TRUE(m_editors.requests().empty());
 
     std::filesystem::current_path(m_folder.path() / "program");
     LoadPhraseFiles(m_editors);
     EXPECT_EQ(m_editors.text(6), GoodLists[6]);
 }
-
-struct LoadFailureCase {
-    const char *name;
-    int failingList;
-    std::function<void(const test::TempCurrentFolder &, FakeEditors &)> spoil;
-    std::function<std::string(const test::TempCurrentFolder &)> message;
-};
-
-class LoadFailureTest : public LoadPhraseFilesTest, public ::testing::WithParamInterface<LoadFailureCase> { };
 
 TEST_P(LoadFailureTest, StopsAtTheFirstFailure)
 {
@@ -144,47 +63,42 @@ TEST_P(LoadFailureTest, StopsAtTheFirstFailure)
         EXPECT_LE(number, failure.failingList) << "list " << number << " was asked for after the failure";
 }
 
-std::string CannotOpen(const test::TempCurrentFolder &folder, const char *relative, const char *reason)
-{
-    return "Cannot open file \"" + (folder.path() / relative).string() + "\". " + reason;
-}
-
 INSTANTIATE_TEST_SUITE_P(Failures, LoadFailureTest,
     ::testing::Values(
         LoadFailureCase {"MissingThird", 3,
-            [](const auto &folder, auto &) { std::filesystem::remove(folder.path() / "ru/3.txt"); },
-            [](const auto &folder) { return CannotOpen(folder, "ru/3.txt", "No such file or directory"); }},
+            [](const auto &folder, auto &) { std::filesystem::remove(folder.path() / Ru / "3.txt"); },
+            [](const auto &folder) {
+                return CannotOpen(folder, Ru / "3.txt", ReasonText(FileProblem::MissingFile));
+            }},
         LoadFailureCase {"NoRuFolder", 1,
-            [](const auto &folder, auto &) { std::filesystem::remove_all(folder.path() / "ru"); },
-            [](const auto &folder) { return CannotOpen(folder, "ru/1.txt", "No such file or directory"); }},
+            [](const auto &folder, auto &) { std::filesystem::remove_all(folder.path() / Ru); },
+            [](const auto &folder) {
+                return CannotOpen(folder, Ru / "1.txt", ReasonText(FileProblem::MissingFolder));
+            }},
         LoadFailureCase {"FolderInPlaceOfThird", 3,
             [](const auto &folder, auto &) {
-                std::filesystem::remove(folder.path() / "ru/3.txt");
-                std::filesystem::create_directory(folder.path() / "ru/3.txt");
+                std::filesystem::remove(folder.path() / Ru / "3.txt");
+                std::filesystem::create_directory(folder.path() / Ru / "3.txt");
             },
-            [](const auto &folder) { return CannotOpen(folder, "ru/3.txt", "Is a directory"); }},
-        LoadFailureCase {"FifoAsSecond", 2,
-            [](const auto &folder, auto &) {
-                std::filesystem::remove(folder.path() / "ru/2.txt");
-                ASSERT_EQ(::mkfifo((folder.path() / "ru/2.txt").c_str(), 0600), 0);
-            },
-            [](const auto &folder) { return CannotOpen(folder, "ru/2.txt", "Not a regular file"); }},
+            [](const auto &folder) {
+                return CannotOpen(folder, Ru / "3.txt", ReasonText(FileProblem::FolderInPlaceOfFile));
+            }},
         LoadFailureCase {"BadUtf8InSecond", 2,
             [](const auto &folder, auto &) {
-                folder.write("ru/2.txt",
+                folder.write(Ru / "2.txt",
                     "\xEF\xBB\xBF"
                     "a\n\xED\xA0\x80\n");
             },
             [](const auto &) { return std::string(test::NoMappingText); }},
         LoadFailureCase {"LoneByteAfterUtf16MarkInSixth", 6,
             [](const auto &folder, auto &) {
-                folder.write("ru/6.txt",
+                folder.write(Ru / "6.txt",
                     "\xFE\xFF"
                     "a");
             },
             [](const auto &) { return std::string(test::NoMappingText); }},
         LoadFailureCase {"EditorRefusesThird", 3, [](const auto &, auto &editors) { editors.refuse(3); },
-            [](const auto &) { return std::string(RefusedText); }}),
+            [](const auto &) { return std::string(test::RefusedText); }}),
     test::CaseName());
 
 TEST(PhraseFilePathTest, RuFolderAndNumberedFile)

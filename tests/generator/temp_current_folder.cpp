@@ -1,18 +1,35 @@
 #include "temp_current_folder.h"
 
-#include <cstdlib>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
 
 namespace vardelle::test {
 
-TempCurrentFolder::TempCurrentFolder() : m_previous(std::filesystem::current_path())
+namespace {
+
+// A new folder under the system's temporary folder, with a name nobody can
+// guess ahead, that only its owner may enter.
+std::filesystem::path NewPrivateFolder()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vardelle-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot create a temporary folder from " + pattern);
-    m_path = std::filesystem::canonical(pattern);
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::random_device source;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path candidate = base / ("vardelle-test-" + std::to_string(source()));
+        if (std::filesystem::create_directory(candidate)) {
+            std::filesystem::permissions(candidate, std::filesystem::perms::owner_all);
+            return candidate;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary folder in " + base.string());
+}
+
+} // namespace
+
+TempCurrentFolder::TempCurrentFolder()
+    : m_previous(std::filesystem::current_path()), m_path(std::filesystem::canonical(NewPrivateFolder()))
+{
     std::filesystem::current_path(m_path);
 }
 
