@@ -4,7 +4,7 @@
 #include "append_entry.h"
 #include "combo_completion.h"
 #include "csv_export.h"
-#include "editor_list_texts.h"
+#include "editor_list_sink.h"
 #include "error_box.h"
 #include "integer_text.h"
 #include "phrase_loader.h"
@@ -153,7 +153,7 @@ void TForm1::FormCreate()
 
 void TForm1::Button1Click()
 {
-    const std::u16string review = composeReview();
+    const std::u16string review = reviewFromControls();
     m_ui->Memo6->setPlainText(QString::fromStdU16String(review));
     if (m_ui->perevodcheck->isChecked())
         startTranslation();
@@ -169,7 +169,7 @@ void TForm1::Button2Click()
     // one a line.
     std::u16string batch;
     for (std::int32_t i = 0; i < count; ++i) {
-        batch += composeReview();
+        batch += reviewFromControls();
         batch += u"\r\n";
     }
     if (!batch.empty())
@@ -182,8 +182,8 @@ void TForm1::Button2Click()
 // NOLINTNEXTLINE(readability-make-member-function-const)
 void TForm1::LoadPhraseLists()
 {
-    EditorListTexts editors(listEditors());
-    LoadPhraseFiles(editors);
+    EditorListSink sink(listEditors());
+    ReadPhraseFilesInto(sink);
 }
 
 // Lists 1 to 6; list 6 lives in Memo7, since Memo6 is the review box.
@@ -192,7 +192,7 @@ std::array<QPlainTextEdit *, PhraseListCount> TForm1::listEditors() const
     return {m_ui->Memo1, m_ui->Memo2, m_ui->Memo3, m_ui->Memo4, m_ui->Memo5, m_ui->Memo7};
 }
 
-std::u16string TForm1::composeReview() const
+std::u16string TForm1::reviewFromControls() const
 {
     return ComposeReview(m_listPointers, currentOptions());
 }

@@ -46,7 +46,7 @@ public:
     void LoadPhraseLists();
     std::array<QPlainTextEdit *, PhraseListCount> listEditors() const;
     // One review from the list editors' current text and the controls' state.
-    std::u16string composeReview() const;
+    std::u16string reviewFromControls() const;
 
 private:
     void setupLooks();

@@ -66,7 +66,7 @@ void BM_Batch_Compose(benchmark::State &state)
     for (auto _ : state) {
         std::u16string batch;
         for (int i = 0; i < BatchSize; ++i) {
-            batch += Form->composeReview();
+            batch += Form->reviewFromControls();
             batch += u"\r\n";
         }
         benchmark::DoNotOptimize(batch.data());
@@ -81,7 +81,7 @@ void BM_Batch_IntoBox(benchmark::State &state)
     FillLists(50);
     std::u16string batch;
     for (int i = 0; i < BatchSize; ++i) {
-        batch += Form->composeReview();
+        batch += Form->reviewFromControls();
         batch += u"\r\n";
     }
     auto *memo6 = Form->findChild<QPlainTextEdit *>(QStringLiteral("Memo6"));

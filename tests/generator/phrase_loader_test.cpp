@@ -24,11 +24,11 @@ using test::FailureText;
 
 constexpr const char *RefusedText = "The editor refused the text";
 
-// Six editors that remember their text and every request, and that can be
+// Six lists that remember their text and every request, and that can be
 // told to refuse the text of one list.
-class FakeEditors final : public PhraseListEditors {
+class FakeSink final : public PhraseListSink {
 public:
-    FakeEditors()
+    FakeSink()
     {
         for (int number = 1; number <= 6; ++number)
             m_texts[number] = EarlierText(number);
@@ -80,7 +80,7 @@ const std::array<std::u16string, 7> GoodLists {
     u"",
 };
 
-class LoadPhraseFilesTest : public ::testing::Test {
+class ReadPhraseFilesIntoTest : public ::testing::Test {
 protected:
     void writeGoodFiles() const
     {
@@ -90,57 +90,58 @@ protected:
 
     test::ScopedLocale m_locale {"C"};
     test::TempCurrentFolder m_folder;
-    FakeEditors m_editors;
+    FakeSink m_sink;
 };
 
-TEST_F(LoadPhraseFilesTest, LoadsAllSixInOrder)
+TEST_F(ReadPhraseFilesIntoTest, LoadsAllSixInOrder)
 {
     writeGoodFiles();
-    LoadPhraseFiles(m_editors);
-    EXPECT_EQ(m_editors.requests(), (std::vector<int> {1, 2, 3, 4, 5, 6}));
+    ReadPhraseFilesInto(m_sink);
+    EXPECT_EQ(m_sink.requests(), (std::vector<int> {1, 2, 3, 4, 5, 6}));
     for (int number = 1; number <= 6; ++number)
-        EXPECT_EQ(m_editors.text(number), GoodLists[number]) << "list " << number;
+        EXPECT_EQ(m_sink.text(number), GoodLists[number]) << "list " << number;
 }
 
-TEST_F(LoadPhraseFilesTest, ReadsBelowTheCurrentFolderOnly)
+TEST_F(ReadPhraseFilesIntoTest, ReadsBelowTheCurrentFolderOnly)
 {
     // A ru folder beside the program is not found from another current folder.
     for (int number = 1; number <= 6; ++number)
         m_folder.write(std::filesystem::path("program") / PhraseFilePath(number), GoodFiles[number]);
     std::filesystem::create_directory(m_folder.path() / "elsewhere");
     std::filesystem::current_path(m_folder.path() / "elsewhere");
-    EXPECT_EQ(FailureText([&] { LoadPhraseFiles(m_editors); }),
+    EXPECT_EQ(FailureText([&] { ReadPhraseFilesInto(m_sink); }),
         "Cannot open file \"" + (m_folder.path() / "elsewhere/ru/1.txt").string()
             + "\". No such file or directory");
-    EXPECT_TRUE(m_editors.requests().empty());
+    EXPECT_TRUE(m_sink.requests().empty());
 
     std::filesystem::current_path(m_folder.path() / "program");
-    LoadPhraseFiles(m_editors);
-    EXPECT_EQ(m_editors.text(6), GoodLists[6]);
+    ReadPhraseFilesInto(m_sink);
+    EXPECT_EQ(m_sink.text(6), GoodLists[6]);
 }
 
 struct LoadFailureCase {
     const char *name;
     int failingList;
-    std::function<void(const test::TempCurrentFolder &, FakeEditors &)> spoil;
+    std::function<void(const test::TempCurrentFolder &, FakeSink &)> spoil;
     std::function<std::string(const test::TempCurrentFolder &)> message;
 };
 
-class LoadFailureTest : public LoadPhraseFilesTest, public ::testing::WithParamInterface<LoadFailureCase> { };
+class LoadFailureTest : public ReadPhraseFilesIntoTest,
+                        public ::testing::WithParamInterface<LoadFailureCase> { };
 
 TEST_P(LoadFailureTest, StopsAtTheFirstFailure)
 {
     const LoadFailureCase &failure = GetParam();
     writeGoodFiles();
-    failure.spoil(m_folder, m_editors);
+    failure.spoil(m_folder, m_sink);
 
-    EXPECT_EQ(FailureText([&] { LoadPhraseFiles(m_editors); }), failure.message(m_folder));
+    EXPECT_EQ(FailureText([&] { ReadPhraseFilesInto(m_sink); }), failure.message(m_folder));
     for (int number = 1; number < failure.failingList; ++number)
-        EXPECT_EQ(m_editors.text(number), GoodLists[number]) << "list " << number << " should be loaded";
+        EXPECT_EQ(m_sink.text(number), GoodLists[number]) << "list " << number << " should be loaded";
     for (int number = failure.failingList; number <= 6; ++number)
-        EXPECT_EQ(m_editors.text(number), FakeEditors::EarlierText(number))
+        EXPECT_EQ(m_sink.text(number), FakeSink::EarlierText(number))
             << "list " << number << " should be untouched";
-    for (const int number : m_editors.requests())
+    for (const int number : m_sink.requests())
         EXPECT_LE(number, failure.failingList) << "list " << number << " was asked for after the failure";
 }
 
