@@ -15,6 +15,7 @@
 #include "random_source.h"
 #include "review_batch.h"
 
+#include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -113,11 +114,13 @@ std::size_t LongestLine(const QPlainTextEdit &editor)
     return static_cast<std::size_t>(longest);
 }
 
+// Every image the build put among the resources; the build picks the sizes.
 QIcon ProgramIcon()
 {
     QIcon icon;
-    for (const int size : {16, 24, 32, 64})
-        icon.addFile(QStringLiteral(":/icons/vardelle-%1.png").arg(size), QSize(size, size));
+    const QDir icons(QStringLiteral(":/icons"));
+    for (const QString &file : icons.entryList(QDir::Files))
+        icon.addFile(icons.filePath(file));
     return icon;
 }
 
