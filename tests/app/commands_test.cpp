@@ -29,6 +29,10 @@ namespace {
 // all three closing phrases.
 const QString FullReview = QStringLiteral("P1 P2 эту услугу. P3 P4 P5 P6");
 
+// A batch that takes long enough to be caught half-way on any machine, and
+// little enough memory to be allowed on any.
+constexpr int LargeBatch = 200'000;
+
 } // namespace
 
 class CommandsTest : public QObject {
@@ -140,7 +144,7 @@ private slots:
         const QString caption = m_form->windowTitle();
         m_form->show();
         QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-        control<QLineEdit>("num")->setText(QStringLiteral("1000000"));
+        control<QLineEdit>("num")->setText(QString::number(LargeBatch));
         QSignalSpy finished(m_form.get(), &TForm1::batchFinished);
         int ticks = 0;
         QTimer other;
@@ -158,7 +162,7 @@ private slots:
         QVERIFY(!m_form->batchRunning());
         QCOMPARE(finished.count(), 1);
         const int composed = finished.at(0).at(0).toInt();
-        QVERIFY2(composed > 0 && composed < 1000000, qPrintable(QString::number(composed)));
+        QVERIFY2(composed > 0 && composed < LargeBatch, qPrintable(QString::number(composed)));
         const QString kept = text("Memo6");
         QCOMPARE(kept, (FullReview + QLatin1Char('\n')).repeated(composed));
         QCOMPARE(m_form->windowTitle(), caption);
@@ -187,7 +191,7 @@ private slots:
     // One review replaces the box, so it ends a batch that is filling it.
     void button1StopsABatch()
     {
-        control<QLineEdit>("num")->setText(QStringLiteral("1000000"));
+        control<QLineEdit>("num")->setText(QString::number(LargeBatch));
         QSignalSpy finished(m_form.get(), &TForm1::batchFinished);
         click("Button2");
         QVERIFY(m_form->batchRunning());
