@@ -213,9 +213,12 @@ void TForm1::Button2Click()
     RefuseBatchBeyondMemory(count, longestReview(), AvailableMemory());
     m_ui->Memo6->clear();
     m_ui->Memo8->clear();
-    m_stopBatch->setEnabled(count > ReviewBatch::AtOnceLimit);
     m_batch->start(count);
-    if (!m_batch->isRunning() && m_ui->perevodcheck->isChecked())
+    if (m_batch->isRunning()) {
+        m_stopBatch->setEnabled(true);
+        return;
+    }
+    if (m_ui->perevodcheck->isChecked())
         startTranslation();
 }
 
@@ -249,9 +252,10 @@ void TForm1::showBatchProgress(int percent)
     setWindowTitle(QStringLiteral("%1 — %2%").arg(WindowCaption()).arg(percent));
 }
 
-// A batch that went on between events starts its translation here, once
-// complete (one done at once is translated by Button2Click); a batch that was
-// stopped is not translated: stopping ends the command.
+// A batch that went on between events (Escape could stop it) starts its
+// translation here, once complete; one done at once is translated by
+// Button2Click. A batch that was stopped is not translated: stopping ends
+// the command.
 void TForm1::endBatch(int composed, bool complete)
 {
     const bool wentOnBetweenEvents = m_stopBatch->isEnabled();

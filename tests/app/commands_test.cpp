@@ -188,6 +188,34 @@ private slots:
         QCOMPARE(m_failures->texts(), QStringList());
     }
 
+    // With the translate switch on, a large batch starts the round trip once it
+    // is complete, as a small one does at once; a stopped one does not. An
+    // empty page address makes the start show in the failures without loading
+    // the engine.
+    void translationFollowsACompleteBatchOnly()
+    {
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        control<QCheckBox>("perevodcheck")->setChecked(true);
+        control<QLineEdit>("translate")->clear();
+        click("Button2");
+        QCOMPARE(m_failures->texts().size(), 1);
+        const QString started = m_failures->texts().at(0);
+
+        control<QLineEdit>("num")->setText(QString::number(LargeBatch));
+        click("Button2");
+        QTest::keyClick(m_form.get(), Qt::Key_Escape);
+        QVERIFY(!m_form->batchRunning());
+        QCOMPARE(m_failures->texts(), QStringList {started});
+
+        control<QLineEdit>("num")->setText(QString::number(3 * vardelle::ReviewBatch::AtOnceLimit));
+        QSignalSpy finished(m_form.get(), &TForm1::batchFinished);
+        click("Button2");
+        QCOMPARE(m_failures->texts(), QStringList {started});
+        QVERIFY(finished.wait());
+        QCOMPARE(m_failures->texts(), (QStringList {started, started}));
+    }
+
     // One review replaces the box, so it ends a batch that is filling it.
     void button1StopsABatch()
     {
