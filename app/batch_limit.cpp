@@ -9,9 +9,10 @@ namespace vardelle {
 
 namespace {
 
-// A line in the box costs its text, twice over (the document's own copy and
-// the copy taken when the box is read whole for a translation or a save), and
-// the document's record of the block, measured at about this much.
+// A line in the box costs its text twice over (the document's own copy and
+// the copy taken when the box is read whole for a translation or a save) and
+// the document's record of its block: about 40 bytes in the benchmark of
+// 1,000,000 reviews, counted four times over to leave room.
 constexpr std::uint64_t BytesPerCodeUnit = 2 * sizeof(char16_t);
 constexpr std::uint64_t BytesPerLine = 160;
 
