@@ -28,7 +28,8 @@ QString MessageOf(const std::exception &failure)
     return QString::fromUtf8(failure.what());
 }
 
-// The innermost failure's message, or nothing when it is the failure itself.
+// The message of the innermost nested failure; the failure's own message when
+// nothing is nested in it.
 QString InnermostMessage(const std::exception &outer)
 {
     const std::exception *innermost = &outer;
@@ -49,6 +50,10 @@ QString InnermostMessage(const std::exception &outer)
     return MessageOf(*innermost);
 }
 
+// By character code, not by meaning: a text that ends in a character at or
+// below '.' (".", ")", ",", a space, "!", a quote) is left as it is, one that
+// ends in anything above it ("?", ":", a letter, a digit) gets the stop, so
+// "Why?" becomes "Why?." and "Stop!" stays "Stop!".
 QString WithFullStop(QString text)
 {
     if (!text.isEmpty() && text.back() > QLatin1Char('.'))

@@ -10,8 +10,9 @@ namespace vardelle {
 
 // What the error box says for a failure: the message of the innermost nested
 // failure (or the failure's own when that one is empty), with a full stop added
-// unless the text is empty or already ends in '.', ')', a space or the like.
-// Running out of memory says "Out of memory".
+// unless the text is empty or its last character's code is at most that of
+// '.' (so "Stop!" and "(a)" stay as they are, but "Why?" gets one). Running out
+// of memory says "Out of memory".
 QString ErrorBoxText(std::exception_ptr failure);
 
 // Shows a failure to the user: the application title as caption, ErrorBoxText

@@ -5,28 +5,36 @@
 #include "announcements.h"
 #include "announcer.h"
 #include "append_entry.h"
+#include "available_memory.h"
+#include "batch_limit.h"
 #include "combo_completion.h"
 #include "csv_export.h"
-#include "editor_list_texts.h"
+#include "editor_list_sink.h"
 #include "error_box.h"
+#include "failure.h"
 #include "focus_ring.h"
 #include "integer_text.h"
 #include "keyboard_buttons.h"
+#include "line_break.h"
 #include "phrase_loader.h"
 #include "random_source.h"
-#include "translation_round_trip.h"
-#include "web_engine_browser.h"
+#include "review_batch.h"
 
+#include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QKeySequence>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QString>
 #include <QStringList>
+#include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <optional>
@@ -74,38 +82,71 @@ QFont WindowFont()
     return font;
 }
 
-// The text of a box exactly as it holds it, one '\n' a line break; unlike
-// toPlainText(), no-break spaces stay what they are.
+// The text of a box exactly as it holds it, one BoxLineBreak a line break;
+// unlike toPlainText(), no-break spaces stay what they are.
 QString WholeText(const QPlainTextEdit &box)
 {
     QString text = box.document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::ParagraphSeparator, BoxLineBreak);
     return text;
 }
 
+QString WindowCaption()
+{
+    return QStringLiteral(VARDELLE_NAME " " VARDELLE_VERSION);
+}
+
+std::unique_ptr<Ui::TForm1> SetUpForm(QWidget &window)
+{
+    auto form = std::make_unique<Ui::TForm1>();
+    // Before the controls exist: a control's accessible role is fixed once
+    // something has asked for it.
+    ExposePagePaneAsRegion();
+    form->setupUi(&window);
+    return form;
+}
+
+std::array<EditorPhraseList, PhraseListCount> PhraseListsOver(
+    const std::array<QPlainTextEdit *, PhraseListCount> &editors)
+{
+    return {EditorPhraseList(*editors[0]), EditorPhraseList(*editors[1]), EditorPhraseList(*editors[2]),
+        EditorPhraseList(*editors[3]), EditorPhraseList(*editors[4]), EditorPhraseList(*editors[5])};
+}
+
+// The longest line of a list editor, in UTF-16 code units.
+std::size_t LongestLine(const QPlainTextEdit &editor)
+{
+    int longest = 0;
+    for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
+        longest = std::max(longest, block.length() - 1);
+    return static_cast<std::size_t>(longest);
+}
+
+// Every image the build put among the resources; the build picks the sizes.
 QIcon ProgramIcon()
 {
     QIcon icon;
-    for (const int size : {16, 24, 32, 64})
-        icon.addFile(QStringLiteral(":/icons/vardelle-%1.png").arg(size), QSize(size, size));
+    const QDir icons(QStringLiteral(":/icons"));
+    for (const QString &file : icons.entryList(QDir::Files))
+        icon.addFile(icons.filePath(file));
     return icon;
 }
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::TForm1>())
+// The browser pane costs nothing until the first page: the engine loads then.
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent), m_ui(SetUpForm(*this)), m_lists(PhraseListsOver(listEditors())), m_browser(m_ui->wb1),
+      m_roundTrip(
+          m_browser, [this] { return WholeText(*m_ui->Memo6); }, this)
 {
-    ExposePagePaneAsRegion();
-    m_ui->setupUi(this);
     setupLooks();
     setupAccessibility();
     new ComboCompletion(*m_ui->ComboBox1);
-    for (const QPlainTextEdit *editor : listEditors())
-        m_lists.emplace_back(*editor);
     for (std::size_t i = 0; i < m_lists.size(); ++i)
-        m_listPointers.at(i) = &m_lists[i];
+        m_listPointers.at(i) = &m_lists.at(i);
 
-    setupTranslation();
+    setupBatch();
     setupConnections();
 
     // Creation runs outside the event loop; the window opens whatever happens here.
@@ -121,7 +162,7 @@ void TForm1::setupLooks()
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral(VARDELLE_NAME " " VARDELLE_VERSION));
+    setWindowTitle(WindowCaption());
     setFont(WindowFont());
     setWindowIcon(ProgramIcon());
 
@@ -147,20 +188,24 @@ void TForm1::setupConnections()
     connect(m_ui->Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
     connect(m_ui->Button2, &QPushButton::clicked, this, [this] { RunHandler([this] { Button2Click(); }); });
     connect(m_ui->Button3, &QPushButton::clicked, this, [this] { RunHandler([this] { Button3Click(); }); });
-    connect(
-        m_roundTrip.get(), &TranslationRoundTrip::translationRead, this, [this](const QString &translation) {
-            AppendEntry(*m_ui->Memo8->document(), translation);
-            m_announcer->announce(TranslationReceivedNews(), *m_ui->Memo8);
-        });
-    connect(m_roundTrip.get(), &TranslationRoundTrip::failed, this, &ReportFailure);
+    connect(&m_roundTrip, &TranslationRoundTrip::translationRead, this, [this](const QString &translation) {
+        AppendEntry(*m_ui->Memo8->document(), translation);
+        m_announcer->announce(TranslationReceivedNews(), *m_ui->Memo8);
+    });
+    connect(&m_roundTrip, &TranslationRoundTrip::failed, this, &ReportFailure);
 }
 
-// The browser pane costs nothing until the first page: the engine loads then.
-void TForm1::setupTranslation()
+// Escape stops a batch, as it stops a page loading or a search: the buttons
+// keep their captions, and pressing Button2 again starts a new batch as ever.
+void TForm1::setupBatch()
 {
-    m_browser = std::make_unique<WebEngineBrowser>(m_ui->wb1);
-    m_roundTrip = std::make_unique<TranslationRoundTrip>(
-        *m_browser, [this] { return WholeText(*m_ui->Memo6); }, this);
+    m_batch = new ReviewBatch(
+        *m_ui->Memo6, [this] { return reviewFromControls(); }, this);
+    m_stopBatch = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_stopBatch->setEnabled(false);
+    connect(m_stopBatch, &QShortcut::activated, m_batch, &ReviewBatch::stop);
+    connect(m_batch, &ReviewBatch::progressed, this, &TForm1::showBatchProgress);
+    connect(m_batch, &ReviewBatch::finished, this, &TForm1::endBatch);
 }
 
 void TForm1::FormCreate()
@@ -172,7 +217,9 @@ void TForm1::FormCreate()
 
 void TForm1::Button1Click()
 {
-    const std::u16string review = composeReview();
+    // The review replaces the box's text, so a batch still filling it ends.
+    m_batch->stop();
+    const std::u16string review = reviewFromControls();
     m_ui->Memo6->setPlainText(QString::fromStdU16String(review));
     m_announcer->announce(ReviewWrittenNews(), *m_ui->Memo6);
     if (m_ui->perevodcheck->isChecked())
@@ -181,39 +228,85 @@ void TForm1::Button1Click()
 
 void TForm1::Button2Click()
 {
+    m_batch->stop();
+    const std::int32_t count = batchCount();
+    // Checked before the boxes are emptied, so that a refusal loses nothing.
+    RefuseBatchBeyondMemory(count, longestReview(), AvailableMemory());
     m_ui->Memo6->clear();
     m_ui->Memo8->clear();
-    const std::int32_t count = IntegerFromText(m_ui->num->text().toStdU16String());
-
-    // Composed whole and put into the box once: one layout for the batch, not
-    // one a line.
-    std::u16string batch;
-    for (std::int32_t i = 0; i < count; ++i) {
-        batch += composeReview();
-        batch += u"\r\n";
+    m_batch->start(count);
+    if (m_batch->isRunning()) {
+        m_stopBatch->setEnabled(true);
+        return;
     }
-    if (!batch.empty())
-        m_ui->Memo6->setPlainText(QString::fromStdU16String(batch));
-    m_announcer->announce(ReviewsWrittenNews(count), *m_ui->Memo6);
     if (m_ui->perevodcheck->isChecked())
         startTranslation();
+}
+
+// The count typed in `num`. Text that is no number fails as it always has,
+// after emptying both boxes.
+std::int32_t TForm1::batchCount()
+{
+    try {
+        return IntegerFromText(m_ui->num->text().toStdU16String());
+    } catch (const Failure &) {
+        m_ui->Memo6->clear();
+        m_ui->Memo8->clear();
+        throw;
+    }
+}
+
+std::size_t TForm1::longestReview() const
+{
+    std::array<std::size_t, PhraseListCount> longestPhrases {};
+    const auto editors = listEditors();
+    std::transform(editors.begin(), editors.end(), longestPhrases.begin(),
+        [](const QPlainTextEdit *editor) { return LongestLine(*editor); });
+    return LongestReviewLength(longestPhrases, currentOptions());
+}
+
+// The title is the one place of the fixed layout that can show progress
+// without covering the reviews: Memo6's placeholder is hidden by the first
+// line, and the window gets no new controls.
+void TForm1::showBatchProgress(int percent)
+{
+    setWindowTitle(QStringLiteral("%1 — %2%").arg(WindowCaption()).arg(percent));
+}
+
+// A batch that went on between events (Escape could stop it) starts its
+// translation here, once complete; one done at once is translated by
+// Button2Click. A batch that was stopped is not translated: stopping ends
+// the command.
+void TForm1::endBatch(int composed, bool complete)
+{
+    const bool wentOnBetweenEvents = m_stopBatch->isEnabled();
+    m_stopBatch->setEnabled(false);
+    setWindowTitle(WindowCaption());
+    m_announcer->announce(ReviewsWrittenNews(composed), *m_ui->Memo6);
+    emit batchFinished(composed);
+    if (wentOnBetweenEvents && complete && m_ui->perevodcheck->isChecked())
+        RunHandler([this] { startTranslation(); });
+}
+
+bool TForm1::batchRunning() const
+{
+    return m_batch->isRunning();
 }
 
 // Not const: it fills the window's list editors, which it reaches through pointers.
 // NOLINTNEXTLINE(readability-make-member-function-const)
 void TForm1::LoadPhraseLists()
 {
-    EditorListTexts editors(listEditors());
-    LoadPhraseFiles(editors);
+    EditorListSink sink(listEditors());
+    ReadPhraseFilesInto(sink);
 }
 
-// Lists 1 to 6; list 6 lives in Memo7, since Memo6 is the review box.
 std::array<QPlainTextEdit *, PhraseListCount> TForm1::listEditors() const
 {
     return {m_ui->Memo1, m_ui->Memo2, m_ui->Memo3, m_ui->Memo4, m_ui->Memo5, m_ui->Memo7};
 }
 
-std::u16string TForm1::composeReview() const
+std::u16string TForm1::reviewFromControls() const
 {
     return ComposeReview(m_listPointers, currentOptions());
 }
@@ -230,7 +323,7 @@ ReviewOptions TForm1::currentOptions() const
 
 void TForm1::startTranslation()
 {
-    m_roundTrip->start(m_ui->translate->text());
+    m_roundTrip.start(m_ui->translate->text());
 }
 
 void TForm1::Button3Click()

@@ -3,27 +3,27 @@
 #include "editor_phrase_list.h"
 #include "review_composer.h"
 #include "review_options.h"
+#include "translation_round_trip.h"
+#include "web_engine_browser.h"
 
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 class QPlainTextEdit;
-
-namespace vardelle {
-class Announcer;
-class TranslationRoundTrip;
-class WebEngineBrowser;
-} // namespace vardelle
+class QShortcut;
 
 namespace Ui {
 class TForm1;
 }
 
 namespace vardelle {
+
+class Announcer;
+class ReviewBatch;
 
 // The program's one window: the kind selector, the six list editors, the
 // review and translation boxes and the commands that fill them. Its controls
@@ -40,32 +40,50 @@ public:
     // One review into Memo6.
     void Button1Click();
     // A batch of `num` reviews into Memo6, one a line; empties Memo8 first.
+    // A batch too large for memory is refused before anything is emptied; a
+    // large one goes on between events, showing its progress in the title,
+    // until it is done or Escape stops it.
     void Button2Click();
     // Saves Memo8 as the file named in `fname`, with ".csv" added.
     void Button3Click();
 
     void LoadPhraseLists();
+    // Lists 1 to 6; list 6 lives in Memo7, since Memo6 is the review box.
     std::array<QPlainTextEdit *, PhraseListCount> listEditors() const;
     // One review from the list editors' current text and the controls' state.
-    std::u16string composeReview() const;
+    std::u16string reviewFromControls() const;
+    bool batchRunning() const;
+
+signals:
+    // A batch is over: all `count` reviews composed, or as many as were when
+    // it was stopped.
+    void batchFinished(int count);
 
 private:
     void setupLooks();
     void setupAccessibility();
     void setupConnections();
+    void setupBatch();
     ReviewOptions currentOptions() const;
-    void setupTranslation();
+    std::int32_t batchCount();
+    std::size_t longestReview() const;
+    void showBatchProgress(int percent);
+    void endBatch(int composed, bool complete);
     void startTranslation();
 
     std::unique_ptr<Ui::TForm1> m_ui;
-    std::vector<EditorPhraseList> m_lists; // lists 1 to 6, over their editors
-    PhraseLists m_listPointers {};
+    std::array<EditorPhraseList, PhraseListCount> m_lists; // over their editors
+    PhraseLists m_listPointers {}; // into m_lists
 
-    std::unique_ptr<WebEngineBrowser> m_browser; // in wb1
-    // A child of the window, so that its timers, Timer1 and Timer2, are found
-    // among the window's controls.
-    std::unique_ptr<TranslationRoundTrip> m_roundTrip;
-    Announcer *m_announcer = nullptr; // a child of the window
+    WebEngineBrowser m_browser; // in wb1
+    // A child of the window as well, so that its timers, Timer1 and Timer2,
+    // are found among the window's controls; destroyed as a member, before
+    // the browser it uses.
+    TranslationRoundTrip m_roundTrip;
+
+    ReviewBatch *m_batch = nullptr; // a child
+    QShortcut *m_stopBatch = nullptr; // Escape, while a batch goes on
+    Announcer *m_announcer = nullptr; // a child
 };
 
 } // namespace vardelle

@@ -1,15 +1,23 @@
-// The batch-count conversion against a small reference that is plainly right:
-// the input bytes pick characters from the alphabet the rules care about.
+// The batch-count conversion checked by what must hold of any answer rather
+// than by a second parser: where the grammar is plain decimal it agrees with
+// std::from_chars, every value it gives reads back from its decimal and
+// hexadecimal forms, leading spaces and a "+" change nothing, and every
+// refusal carries the text as typed. The input bytes pick characters from the
+// alphabet the rules care about.
 #include "failure.h"
 #include "integer_text.h"
+#include "locale_codec.h"
 
-#include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
+
+using vardelle::IntegerFromText;
 
 void Check(bool condition)
 {
@@ -17,53 +25,57 @@ void Check(bool condition)
         std::abort();
 }
 
-int DigitValue(char16_t c, int base)
+std::u16string Ascii(std::string_view text)
 {
-    int value = 99;
-    if (c >= u'0' && c <= u'9')
-        value = c - u'0';
-    else if (c >= u'a' && c <= u'f')
-        value = c - u'a' + 10;
-    else if (c >= u'A' && c <= u'F')
-        value = c - u'A' + 10;
-    return value < base ? value : -1;
+    return {text.begin(), text.end()};
 }
 
-std::optional<std::int32_t> Reference(std::u16string text)
+// The value, or nothing when the conversion refuses the text; a refusal must
+// name the text exactly.
+std::optional<std::int32_t> Convert(const std::u16string &text)
 {
-    std::size_t at = 0;
-    while (at < text.size() && text[at] == u' ')
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == u'+' || text[at] == u'-'))
-        negative = text[at++] == u'-';
-    int base = 10;
-    if (text.compare(at, 2, u"0x") == 0 || text.compare(at, 2, u"0X") == 0) {
-        base = 16;
-        at += 2;
-    } else if (at < text.size() && (text[at] == u'$' || text[at] == u'x' || text[at] == u'X')) {
-        base = 16;
-        ++at;
-    }
-    if (at == text.size())
+    try {
+        return IntegerFromText(text);
+    } catch (const vardelle::Failure &failure) {
+        Check(failure.what() == "'" + vardelle::ToUtf8(text) + "' is not a valid integer value");
         return std::nullopt;
-    __int128 magnitude = 0;
-    for (; at < text.size(); ++at) {
-        const int digit = DigitValue(text[at], base);
-        if (digit < 0)
-            return std::nullopt;
-        magnitude = magnitude * base + digit;
-        if (magnitude > 0xFFFFFFFFLL)
-            return std::nullopt;
     }
-    if (base == 16) {
-        const auto bits = static_cast<std::uint32_t>(magnitude);
-        return static_cast<std::int32_t>(negative ? 0U - bits : bits);
+}
+
+// A "-" and decimal digits, or digits alone: the one form std::from_chars
+// reads the same way.
+bool IsPlainDecimal(std::u16string_view text)
+{
+    if (text.starts_with(u'-'))
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    for (const char16_t c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
     }
-    const __int128 value = negative ? -magnitude : magnitude;
-    if (value < INT32_MIN || value > INT32_MAX)
-        return std::nullopt;
-    return static_cast<std::int32_t>(value);
+    return true;
+}
+
+void AgreesWithFromChars(const std::u16string &text, const std::optional<std::int32_t> &value)
+{
+    if (!IsPlainDecimal(text))
+        return;
+    const std::string narrow(text.begin(), text.end());
+    std::int32_t expected = 0;
+    const auto [end, error] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), expected);
+    Check(end == narrow.data() + narrow.size());
+    Check(error == std::errc() ? value == expected : !value);
+}
+
+void ReadsBackFromItsForms(std::int32_t value)
+{
+    Check(Convert(Ascii(std::to_string(value))) == value);
+    char hex[9] = {};
+    const auto written = std::to_chars(hex, hex + 8, static_cast<std::uint32_t>(value), 16);
+    const std::string digits(hex, written.ptr);
+    for (const std::string_view prefix : {"$", "x", "X", "0x", "0X"})
+        Check(Convert(Ascii(std::string(prefix) + digits)) == value);
 }
 
 } // namespace
@@ -75,13 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (std::size_t i = 0; i < size; ++i)
         text += alphabet[data[i] % alphabet.size()];
 
-    const std::optional<std::int32_t> expected = Reference(text);
-    try {
-        const std::int32_t value = vardelle::IntegerFromText(text);
-        Check(expected && *expected == value);
-    } catch (const vardelle::Failure &failure) {
-        Check(!expected);
-        Check(std::string(failure.what()).ends_with("' is not a valid integer value"));
-    }
+    const std::optional<std::int32_t> value = Convert(text);
+    AgreesWithFromChars(text, value);
+    if (value)
+        ReadsBackFromItsForms(*value);
+    Check(Convert(u"   " + text) == value);
+    if (!text.empty() && text.front() != u' ' && text.front() != u'+' && text.front() != u'-')
+        Check(Convert(u"+" + text) == value);
+    // Nothing may follow the digits, not even a space; a tab is never skipped.
+    Check(!Convert(text + u" "));
+    Check(!Convert(u"\t" + text));
     return 0;
 }

@@ -23,6 +23,9 @@ IconvConverter::~IconvConverter()
 bool IconvConverter::convert(
     std::string_view input, std::string &output, OnInvalid onInvalid, std::string_view replacement)
 {
+    // Byte for byte in the single-byte code pages, with room to spare for a
+    // shift sequence or a mark, so that most texts convert in one pass (a
+    // longer result only costs a doubling of the buffer).
     return convertInto(input, output, input.size() + 16, onInvalid, replacement);
 }
 

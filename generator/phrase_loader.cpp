@@ -10,10 +10,10 @@ std::filesystem::path PhraseFilePath(int number, const std::filesystem::path &fo
     return folder / "ru" / (std::to_string(number) + ".txt");
 }
 
-void LoadPhraseFiles(PhraseListEditors &editors)
+void ReadPhraseFilesInto(PhraseListSink &sink)
 {
     for (int number = 1; number <= PhraseListCount; ++number)
-        editors.setListText(number, ReadPhraseFile(PhraseFilePath(number)));
+        sink.setListText(number, ReadPhraseFile(PhraseFilePath(number)));
 }
 
 } // namespace vardelle

@@ -5,10 +5,11 @@
 
 namespace vardelle {
 
-// The six places that hold the phrase lists (in the program, its list editors).
-class PhraseListEditors {
+// Where the loaded phrase files go: six places, one a list (in the program, its
+// list editors).
+class PhraseListSink {
 public:
-    virtual ~PhraseListEditors() = default;
+    virtual ~PhraseListSink() = default;
     // Replaces the whole text of list `number` (1..6). Lines end with CR LF.
     // A Failure thrown here stops the loading like a file that cannot be read.
     virtual void setListText(int number, const std::u16string &text) = 0;
@@ -20,6 +21,6 @@ std::filesystem::path PhraseFilePath(int number, const std::filesystem::path &fo
 // Loads ru/1.txt … ru/6.txt (relative to the current folder) into lists 1 to
 // 6 in order. The first failure stops it: earlier lists stay loaded, the
 // failing one and later ones keep what they held.
-void LoadPhraseFiles(PhraseListEditors &editors);
+void ReadPhraseFilesInto(PhraseListSink &sink);
 
 } // namespace vardelle

@@ -37,6 +37,7 @@ void AppendDrawnPhrase(const PhraseList &list, RandomSource &random, std::u16str
 std::u16string ComposeReview(const PhraseLists &lists, const ReviewOptions &options, RandomSource &random)
 {
     std::u16string review;
+    // Enough for reviews of phrases of ordinary length to grow without moving.
     review.reserve(512);
 
     random.reseed();
@@ -72,6 +73,23 @@ std::u16string ComposeReview(const PhraseLists &lists, const ReviewOptions &opti
             review += u' ';
     }
     return review;
+}
+
+std::size_t LongestReviewLength(
+    const std::array<std::size_t, PhraseListCount> &longestPhrases, const ReviewOptions &options)
+{
+    // The spaces after lists 1, 3, 4 and 5 and the full stop with its space.
+    constexpr std::size_t separators = 6;
+    std::size_t length = separators;
+    for (const std::size_t phrase : longestPhrases)
+        length += std::min(phrase, PhraseList::MaxPhraseLength);
+    std::size_t longestClause = 0;
+    for (int kind = 0; kind < KindCount; ++kind)
+        longestClause = std::max(longestClause, KindClause(kind)->size());
+    length += longestClause;
+    if (options.nameSwitch)
+        length += 1 + options.nameText.size();
+    return length;
 }
 
 } // namespace vardelle

@@ -19,4 +19,10 @@ using PhraseLists = std::array<const PhraseList *, PhraseListCount>;
 std::u16string ComposeReview(
     const PhraseLists &lists, const ReviewOptions &options, RandomSource &random = ProcessRandom());
 
+// The most UTF-16 code units a review can take when the longest phrase of list
+// k holds longestPhrases[k - 1] of them (cut as a phrase is cut): every list
+// drawn, the longest kind phrase and the name.
+std::size_t LongestReviewLength(
+    const std::array<std::size_t, PhraseListCount> &longestPhrases, const ReviewOptions &options);
+
 } // namespace vardelle

@@ -1,19 +1,17 @@
 #include "text_phrase_list.h"
 
+#include "line_break.h"
+
 #include <algorithm>
 
 namespace vardelle {
 
-namespace {
-constexpr std::u16string_view LineBreak = u"\r\n";
-}
-
 TextPhraseList::TextPhraseList(std::u16string text) : m_text(std::move(text))
 {
     m_lineStarts.push_back(0);
-    for (std::size_t at = m_text.find(LineBreak); at != std::u16string::npos;
-         at = m_text.find(LineBreak, at + LineBreak.size()))
-        m_lineStarts.push_back(at + LineBreak.size());
+    for (std::size_t at = m_text.find(TextLineBreak); at != std::u16string::npos;
+         at = m_text.find(TextLineBreak, at + TextLineBreak.size()))
+        m_lineStarts.push_back(at + TextLineBreak.size());
     // The line after the last break is empty: not a phrase.
     if (m_lineStarts.back() == m_text.size())
         m_lineStarts.pop_back();
@@ -30,8 +28,8 @@ void TextPhraseList::appendPhrase(std::size_t index, std::u16string &out) const
         return;
     const std::size_t start = m_lineStarts[index];
     const std::size_t end = index + 1 < m_lineStarts.size()
-        ? m_lineStarts[index + 1] - LineBreak.size()
-        : std::min(m_text.find(LineBreak, start), m_text.size());
+        ? m_lineStarts[index + 1] - TextLineBreak.size()
+        : std::min(m_text.find(TextLineBreak, start), m_text.size());
     out.append(m_text, start, std::min(end - start, MaxPhraseLength));
 }
 

@@ -13,8 +13,22 @@ cmake -S . -B "$build" -G Ninja -DVARDELLE_FUZZ=ON -DVARDELLE_WERROR=ON -DCMAKE_
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 cmake --build "$build"
 
-for fuzzer in phrase_decoder compose integer_text; do
-    [ -x "$build/fuzz/${fuzzer}_fuzzer" ] || continue
+# The fuzzers are the ones fuzz/CMakeLists.txt lists; one that did not build
+# fails the run rather than being skipped.
+list="$build/fuzz/fuzzers.txt"
+mapfile -t fuzzers < "$list"
+if [ "${#fuzzers[@]}" -eq 0 ]; then
+    echo "no fuzzers named in $list" >&2
+    exit 1
+fi
+for fuzzer in "${fuzzers[@]}"; do
+    if [ ! -x "$build/fuzz/${fuzzer}_fuzzer" ]; then
+        echo "fuzzer $build/fuzz/${fuzzer}_fuzzer was not built" >&2
+        exit 1
+    fi
+done
+
+for fuzzer in "${fuzzers[@]}"; do
     work="$build/corpus/$fuzzer"
     mkdir -p "$work"
     echo "== ${fuzzer}_fuzzer for ${seconds}s"

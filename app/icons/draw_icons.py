@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the program icon (a speech bubble with lines of text and a star on a
-teal tile) as 32-bit PNGs in 16, 24, 32, 64 and 128 pixels and as a scalable
-SVG, all from the one set of shapes below. Standard library only: run it here
+teal tile) as 32-bit PNGs in the SIZES below and as a scalable SVG, all from
+the one set of shapes below. Standard library only: run it here
 to redraw vardelle-<size>.png and vardelle.svg."""
 
 import math
@@ -9,6 +9,8 @@ import struct
 import zlib
 
 SAMPLES = 4  # per axis, for smooth edges
+# The build reads this line: it installs these sizes and puts those up to 64
+# into the program as its window icon.
 SIZES = (16, 24, 32, 64, 128)
 SVG_SIZE = 128  # the nominal size of the scalable icon
 

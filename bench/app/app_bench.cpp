@@ -1,16 +1,21 @@
 // The generate commands on the real window: one review from short and from
-// very long lists, and a large batch split into composing and filling the box.
+// very long lists, and batches of 100,000 and 1,000,000 reviews.
 
 #include "application.h"
 #include "error_box.h"
 #include "tform1.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QString>
 
+#include <sys/resource.h>
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -48,25 +53,43 @@ BENCHMARK(BM_Button1Click)->Arg(50)->Arg(1'000'000)->Unit(benchmark::kMicrosecon
 
 constexpr int BatchSize = 100'000;
 
-// The whole command: clear both boxes, compose, put the batch into Memo6.
+// The whole command as a user runs it: clear both boxes, then compose a slice
+// at a time between events until the batch is in Memo6. Also measured: the
+// longest the window goes without handling its events, and the process's peak
+// memory (the batch's own when run alone, e.g. --benchmark_filter=1000000).
 void BM_Button2Click_Batch(benchmark::State &state)
 {
+    const auto count = int(state.range(0));
     FillLists(50);
-    Form->findChild<QLineEdit *>(QStringLiteral("num"))->setText(QString::number(BatchSize));
-    for (auto _ : state)
+    Form->findChild<QLineEdit *>(QStringLiteral("num"))->setText(QString::number(count));
+    qint64 longestTurnNs = 0;
+    for (auto _ : state) {
         Form->Button2Click();
-    state.SetItemsProcessed(state.iterations() * BatchSize);
+        QElapsedTimer turn;
+        while (Form->batchRunning()) {
+            turn.start();
+            QCoreApplication::processEvents();
+            longestTurnNs = std::max(longestTurnNs, turn.nsecsElapsed());
+        }
+    }
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["longest_turn_ms"] = double(longestTurnNs) / 1e6;
+    state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024;
+    state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_Button2Click_Batch)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Button2Click_Batch)->Arg(BatchSize)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Button2Click_Batch)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Its first half: composing the reviews into one text.
+// For comparison, the way a small batch goes, in two halves. First composing
+// the reviews into one text.
 void BM_Batch_Compose(benchmark::State &state)
 {
     FillLists(50);
     for (auto _ : state) {
         std::u16string batch;
         for (int i = 0; i < BatchSize; ++i) {
-            batch += Form->composeReview();
+            batch += Form->reviewFromControls();
             batch += u"\r\n";
         }
         benchmark::DoNotOptimize(batch.data());
@@ -75,13 +98,13 @@ void BM_Batch_Compose(benchmark::State &state)
 }
 BENCHMARK(BM_Batch_Compose)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Its second half: clearing the box and putting the composed text into it.
+// Then clearing the box and putting the composed text into it at once.
 void BM_Batch_IntoBox(benchmark::State &state)
 {
     FillLists(50);
     std::u16string batch;
     for (int i = 0; i < BatchSize; ++i) {
-        batch += Form->composeReview();
+        batch += Form->reviewFromControls();
         batch += u"\r\n";
     }
     auto *memo6 = Form->findChild<QPlainTextEdit *>(QStringLiteral("Memo6"));

@@ -61,7 +61,7 @@ void ReportFile(benchmark::State &state, std::size_t bytes)
 }
 
 // Reading a million-line file from disk (the page cache, after the first
-// round) and decoding it, as LoadPhraseFiles does for each list.
+// round) and decoding it, as ReadPhraseFilesInto does for each list.
 void BM_ReadPhraseFile(benchmark::State &state)
 {
     const LargePhraseFile &file = LargePhraseFile::instance();

@@ -26,8 +26,6 @@ import pyatspi
 # A loaded machine may take a while to start the program and its bridge.
 START_SECONDS = 90
 
-# Lists 1 to 6 in the layout; list 6 is in Memo7, since Memo6 holds the reviews.
-LIST_EDITORS = ["Memo1", "Memo2", "Memo3", "Memo4", "Memo5", "Memo7"]
 
 
 class LayoutControl:
@@ -52,7 +50,7 @@ def _string_property(element, name):
 
 
 def read_layout(path):
-    """The layout's controls by object name, and its tab order."""
+    """The layout's controls by object name, its tab order and its list editors."""
     root = ElementTree.parse(path).getroot()
     form = root.find("widget")
     widgets = form.findall("widget")
@@ -63,7 +61,18 @@ def read_layout(path):
             labels[buddy.text] = _string_property(widget, "text")
     controls = {w.get("name"): LayoutControl(w, labels) for w in widgets}
     tab_order = [stop.text for stop in root.iter("tabstop")]
-    return controls, tab_order
+    return controls, tab_order, _list_editors(widgets)
+
+
+def _list_editors(widgets):
+    """Lists 1 to 6: the multi-line edits that never wrap, in the layout's order
+    (list 6 is in Memo7, since Memo6 holds the reviews)."""
+    return [
+        w.get("name")
+        for w in widgets
+        if w.get("class") == "QPlainTextEdit"
+        and w.findtext("property[@name='lineWrapMode']/enum") == "QPlainTextEdit::NoWrap"
+    ]
 
 
 def first_phrase(path):
@@ -160,7 +169,7 @@ def list_names(controls, ru_folder):
 
 def check_window(window, layout_path, ru_folder):
     """The failures found in the window, as lines of text."""
-    layout, tab_order = read_layout(layout_path)
+    layout, tab_order, list_editors = read_layout(layout_path)
     controls = focusable_controls(window)
     print(f"{len(controls)} focusable controls in {window.name!r}:")
     for control in controls:
@@ -177,7 +186,9 @@ def check_window(window, layout_path, ru_folder):
     names = list_names(controls, ru_folder)
     if len(set(names)) != len(names):
         failures.append(f"the six lists share names: {names}")
-    expected = [layout[editor].spoken_name for editor in LIST_EDITORS]
+    if len(list_editors) != 6:
+        failures.append(f"the layout has {len(list_editors)} list editors, not six: {list_editors}")
+    expected = [layout[editor].spoken_name for editor in list_editors]
     if names != expected:
         failures.append(f"the lists are named {names}, the layout says {expected}")
 

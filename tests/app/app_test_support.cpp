@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QtGlobal>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace vardelle::test {
@@ -38,16 +39,9 @@ QStringList RecordedFailures::texts() const
     return texts;
 }
 
-PhraseFolder::PhraseFolder() : m_previous(QDir::currentPath())
+PhraseFolder::PhraseFolder()
 {
-    if (!m_folder.isValid() || !QDir(m_folder.path()).mkdir(QStringLiteral("ru"))
-        || !QDir::setCurrent(m_folder.path()))
-        throw std::runtime_error("cannot set up a temporary phrase folder");
-}
-
-PhraseFolder::~PhraseFolder()
-{
-    QDir::setCurrent(m_previous);
+    std::filesystem::create_directory(m_folder.path() / "ru");
 }
 
 void PhraseFolder::write(int number, const QByteArray &bytes) const

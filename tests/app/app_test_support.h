@@ -1,12 +1,12 @@
 #pragma once
 
 #include "application.h"
+#include "temp_current_folder.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <map>
@@ -40,7 +40,6 @@ private:
 class PhraseFolder {
 public:
     PhraseFolder();
-    ~PhraseFolder();
     PhraseFolder(const PhraseFolder &) = delete;
     PhraseFolder &operator=(const PhraseFolder &) = delete;
 
@@ -50,8 +49,7 @@ public:
     QString absolutePath(int number) const;
 
 private:
-    QString m_previous;
-    QTemporaryDir m_folder;
+    TempCurrentFolder m_folder;
 };
 
 // The child of `form` named `name` (a control or a timer of the layout); a

@@ -3,15 +3,18 @@
 // at the moment of the click.
 
 #include "app_test_support.h"
+#include "review_batch.h"
 #include "tform1.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <set>
@@ -25,6 +28,10 @@ namespace {
 // What every review is with one phrase a list, the first kind, no name and
 // all three closing phrases.
 const QString FullReview = QStringLiteral("P1 P2 эту услугу. P3 P4 P5 P6");
+
+// A batch that takes long enough to be caught half-way on any machine, and
+// little enough memory to be allowed on any.
+constexpr int LargeBatch = 200'000;
 
 } // namespace
 
@@ -92,6 +99,135 @@ private slots:
         QCOMPARE(m_failures->texts(), failure.isEmpty() ? QStringList() : QStringList {failure});
         if (reviews > 0)
             QCOMPARE(control<QPlainTextEdit>("Memo6")->document()->blockCount(), reviews + 1);
+    }
+
+    // A small batch is done within the click and says so at once.
+    void smallBatchFinishesWithinTheClick()
+    {
+        QSignalSpy finished(m_form.get(), &TForm1::batchFinished);
+        click("Button2");
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).toInt(), 2);
+        QVERIFY(!m_form->batchRunning());
+    }
+
+    // A batch that could never fit is refused before anything is emptied.
+    void hugeBatchIsRefusedFirst_data()
+    {
+        QTest::addColumn<QString>("num");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("decimal") << QStringLiteral("2147483647")
+                                 << QStringLiteral("Not enough memory for 2147483647 reviews.");
+        QTest::newRow("hexadecimal") << QStringLiteral("$7FFFFFFF")
+                                     << QStringLiteral("Not enough memory for 2147483647 reviews.");
+    }
+    void hugeBatchIsRefusedFirst()
+    {
+        QFETCH(QString, num);
+        QFETCH(QString, failure);
+        control<QLineEdit>("num")->setText(num);
+        QSignalSpy finished(m_form.get(), &TForm1::batchFinished);
+
+        click("Button2");
+
+        QCOMPARE(m_failures->texts(), QStringList {failure});
+        QCOMPARE(text("Memo6"), QStringLiteral("Отзыв"));
+        QCOMPARE(text("Memo8"), QStringLiteral("earlier translation"));
+        QVERIFY(!m_form->batchRunning());
+        QCOMPARE(finished.count(), 0);
+    }
+
+    // A large batch goes on between events, shows how far it has come in the
+    // title, and Escape stops it with the whole reviews composed so far kept.
+    void largeBatchStaysResponsiveAndStops()
+    {
+        const QString caption = m_form->windowTitle();
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        control<QLineEdit>("num")->setText(QString::number(LargeBatch));
+        QSignalSpy finished(m_form.get(), &TForm1::batchFinished);
+        int ticks = 0;
+        QTimer other;
+        connect(&other, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        other.start(0);
+
+        click("Button2");
+        QVERIFY(m_form->batchRunning());
+        QCOMPARE(text("Memo8"), QString());
+        QTRY_VERIFY(m_form->windowTitle().startsWith(caption + QStringLiteral(" — ")));
+        QVERIFY(m_form->windowTitle().endsWith(QLatin1Char('%')));
+        QVERIFY(ticks > 0);
+
+        QTest::keyClick(m_form.get(), Qt::Key_Escape);
+        QVERIFY(!m_form->batchRunning());
+        QCOMPARE(finished.count(), 1);
+        const int composed = finished.at(0).at(0).toInt();
+        QVERIFY2(composed > 0 && composed < LargeBatch, qPrintable(QString::number(composed)));
+        const QString kept = text("Memo6");
+        QCOMPARE(kept, (FullReview + QLatin1Char('\n')).repeated(composed));
+        QCOMPARE(m_form->windowTitle(), caption);
+
+        // Stopped means stopped: nothing more arrives.
+        QCoreApplication::processEvents();
+        QCOMPARE(text("Memo6").size(), kept.size());
+        QCOMPARE(m_failures->texts(), QStringList());
+    }
+
+    // A large batch that runs to its end holds every review, one a line.
+    void largeBatchCompletes()
+    {
+        const int count = 3 * vardelle::ReviewBatch::AtOnceLimit;
+        control<QLineEdit>("num")->setText(QString::number(count));
+        QSignalSpy finished(m_form.get(), &TForm1::batchFinished);
+        click("Button2");
+        QVERIFY(finished.wait());
+        QCOMPARE(finished.at(0).at(0).toInt(), count);
+        QCOMPARE(text("Memo6"), (FullReview + QLatin1Char('\n')).repeated(count));
+        QCOMPARE(text("Memo8"), QString());
+        QVERIFY(!control<QPlainTextEdit>("Memo6")->document()->isUndoAvailable());
+        QCOMPARE(m_failures->texts(), QStringList());
+    }
+
+    // With the translate switch on, a large batch starts the round trip once it
+    // is complete, as a small one does at once; a stopped one does not. An
+    // empty page address makes the start show in the failures without loading
+    // the engine.
+    void translationFollowsACompleteBatchOnly()
+    {
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        control<QCheckBox>("perevodcheck")->setChecked(true);
+        control<QLineEdit>("translate")->clear();
+        click("Button2");
+        QCOMPARE(m_failures->texts().size(), 1);
+        const QString started = m_failures->texts().at(0);
+
+        control<QLineEdit>("num")->setText(QString::number(LargeBatch));
+        click("Button2");
+        QTest::keyClick(m_form.get(), Qt::Key_Escape);
+        QVERIFY(!m_form->batchRunning());
+        QCOMPARE(m_failures->texts(), QStringList {started});
+
+        control<QLineEdit>("num")->setText(QString::number(3 * vardelle::ReviewBatch::AtOnceLimit));
+        QSignalSpy finished(m_form.get(), &TForm1::batchFinished);
+        click("Button2");
+        QCOMPARE(m_failures->texts(), QStringList {started});
+        QVERIFY(finished.wait());
+        QCOMPARE(m_failures->texts(), (QStringList {started, started}));
+    }
+
+    // One review replaces the box, so it ends a batch that is filling it.
+    void button1StopsABatch()
+    {
+        control<QLineEdit>("num")->setText(QString::number(LargeBatch));
+        QSignalSpy finished(m_form.get(), &TForm1::batchFinished);
+        click("Button2");
+        QVERIFY(m_form->batchRunning());
+        click("Button1");
+        QVERIFY(!m_form->batchRunning());
+        QCOMPARE(finished.count(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(text("Memo6"), FullReview);
     }
 
     void afterAFailureTheWindowGoesOn()

@@ -2,7 +2,7 @@
 // the generator's own phrase list does for the same text.
 
 #include "app_test_support.h"
-#include "editor_list_texts.h"
+#include "editor_list_sink.h"
 #include "editor_phrase_list.h"
 #include "text_phrase_list.h"
 
@@ -11,7 +11,7 @@
 
 #include <string>
 
-using vardelle::EditorListTexts;
+using vardelle::EditorListSink;
 using vardelle::EditorPhraseList;
 using vardelle::TextPhraseList;
 
@@ -38,7 +38,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, count);
         QPlainTextEdit editor;
-        EditorListTexts({&editor, &editor, &editor, &editor, &editor, &editor})
+        EditorListSink({&editor, &editor, &editor, &editor, &editor, &editor})
             .setListText(1, text.toStdU16String());
         const EditorPhraseList list(editor);
         const TextPhraseList reference(text.toStdU16String());
@@ -73,7 +73,7 @@ private slots:
     void listsGoToTheirEditors()
     {
         QPlainTextEdit editors[6];
-        EditorListTexts texts({&editors[0], &editors[1], &editors[2], &editors[3], &editors[4], &editors[5]});
+        EditorListSink texts({&editors[0], &editors[1], &editors[2], &editors[3], &editors[4], &editors[5]});
         for (int number = 6; number >= 1; --number)
             texts.setListText(number, u"list " + std::u16string(1, char16_t(u'0' + number)) + u"\r\n");
         for (int i = 0; i < 6; ++i)

@@ -96,6 +96,10 @@ private slots:
                                     << "a,";
         QTest::newRow("colon is above the stop") << "Reason:"
                                                  << "Reason:.";
+        QTest::newRow("question mark is above the stop") << "Why?"
+                                                         << "Why?.";
+        QTest::newRow("exclamation mark is below it") << "Stop!"
+                                                      << "Stop!";
         QTest::newRow("Cyrillic letter") << "Ошибка"
                                          << "Ошибка.";
         QTest::newRow("empty stays empty") << ""

@@ -2,6 +2,7 @@
 // the window's frame, and the order that Tab walks.
 
 #include "app_test_support.h"
+#include "kind_clause.h"
 #include "tform1.h"
 
 #include <QAccessible>
@@ -19,7 +20,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <utility>
 
 using vardelle::TForm1;
 using vardelle::test::PhraseFolder;
@@ -156,15 +160,24 @@ private slots:
         QTest::addColumn<bool>("wraps");
         QTest::addColumn<int>("horizontalBar");
         QTest::addColumn<int>("verticalBar");
-        for (const char *list : {"Memo1", "Memo2", "Memo3", "Memo4", "Memo5", "Memo7"})
-            QTest::newRow(list) << QString::fromLatin1(list) << false << int(Qt::ScrollBarAlwaysOn)
-                                << int(Qt::ScrollBarAlwaysOn);
+        for (const QString &list : ListEditors)
+            QTest::newRow(qPrintable(list))
+                << list << false << int(Qt::ScrollBarAlwaysOn) << int(Qt::ScrollBarAlwaysOn);
         for (const char *box : {"Memo6", "Memo8"})
             QTest::newRow(box) << QString::fromLatin1(box) << true << int(Qt::ScrollBarAlwaysOff)
                                << int(Qt::ScrollBarAlwaysOn);
         QTest::newRow("info") << QStringLiteral("info") << true << int(Qt::ScrollBarAlwaysOff)
                               << int(Qt::ScrollBarAlwaysOff);
     }
+    // The window reads its lists from the editors this test names.
+    void listEditorsAreTheSix()
+    {
+        QStringList names;
+        for (const QPlainTextEdit *editor : m_form->listEditors())
+            names << editor->objectName();
+        QCOMPARE(names, ListEditors);
+    }
+
     void multiLineEdits()
     {
         QFETCH(QString, name);
@@ -196,14 +209,27 @@ private slots:
         QCOMPARE(info->palette().color(QPalette::Base), info->palette().color(QPalette::ToolTipBase));
     }
 
+    // The items in the layout and the composer's kind phrases are two lists
+    // kept in one order: item i is the kind whose phrase KindClause(i) gives.
     void kindItems()
     {
         const auto *combo = m_form->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
-        QStringList items;
-        for (int i = 0; i < combo->count(); ++i)
-            items << combo->itemText(i);
-        QCOMPARE(
-            items, (QStringList {"Услуги", "Товар", "Приложение", "Игра", "Казино", "Слоты", "Организация"}));
+        const std::pair<QString, QString> kinds[] = {
+            {"Услуги", " эту услугу"},
+            {"Товар", " этот товар"},
+            {"Приложение", " это приложение"},
+            {"Игра", " эту игру"},
+            {"Казино", " это казино"},
+            {"Слоты", " эти слоты"},
+            {"Организация", " эту организацию"},
+        };
+        QCOMPARE(combo->count(), int(std::size(kinds)));
+        QCOMPARE(vardelle::KindCount, int(std::size(kinds)));
+        for (int i = 0; i < combo->count(); ++i) {
+            QCOMPARE(combo->itemText(i), kinds[i].first);
+            QCOMPARE(
+                QString::fromStdU16String(std::u16string(vardelle::KindClause(i).value())), kinds[i].second);
+        }
         QVERIFY(combo->isEditable());
         QCOMPARE(combo->currentIndex(), 0);
     }

@@ -26,9 +26,9 @@ inline constexpr const char *RefusedText = "The editor refused the text";
 
 // Six editors that remember their text and every request, and that can be
 // told to refuse the text of one list.
-class FakeEditors final : public PhraseListEditors {
+class FakeSink final : public PhraseListSink {
 public:
-    FakeEditors()
+    FakeSink()
     {
         for (int number = 1; number <= 6; ++number)
             m_texts[number] = EarlierText(number);
@@ -80,7 +80,7 @@ inline const std::array<std::u16string, 7> GoodLists {
     u"",
 };
 
-class LoadPhraseFilesTest : public ::testing::Test {
+class ReadPhraseFilesIntoTest : public ::testing::Test {
 protected:
     void writeGoodFiles() const
     {
@@ -90,17 +90,17 @@ protected:
 
     ScopedLocale m_locale {"C"};
     TempCurrentFolder m_folder;
-    FakeEditors m_editors;
+    FakeSink m_sink;
 };
 
 struct LoadFailureCase {
     const char *name;
     int failingList;
-    std::function<void(const TempCurrentFolder &, FakeEditors &)> spoil;
+    std::function<void(const TempCurrentFolder &, FakeSink &)> spoil;
     std::function<std::string(const TempCurrentFolder &)> message;
 };
 
-class LoadFailureTest : public LoadPhraseFilesTest, public ::testing::WithParamInterface<LoadFailureCase> { };
+class LoadFailureTest : public ReadPhraseFilesIntoTest, public ::testing::WithParamInterface<LoadFailureCase> { };
 
 inline std::string CannotOpen(
     const TempCurrentFolder &folder, const std::filesystem::path &relative, const std::string &reason)

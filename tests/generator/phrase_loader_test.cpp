@@ -11,55 +11,55 @@ using test::PrintTo;
 
 using test::CannotOpen;
 using test::FailureText;
-using test::FakeEditors;
+using test::FakeSink;
 using test::FileProblem;
 using test::GoodLists;
 using test::LoadFailureCase;
 using test::LoadFailureTest;
-using test::LoadPhraseFilesTest;
+using test::ReadPhraseFilesIntoTest;
 using test::ReasonText;
 
 const std::filesystem::path Ru = "ru";
 
-TEST_F(LoadPhraseFilesTest, LoadsAllSixInOrder)
+TEST_F(ReadPhraseFilesIntoTest, LoadsAllSixInOrder)
 {
     writeGoodFiles();
-    LoadPhraseFiles(m_editors);
-    EXPECT_EQ(m_editors.requests(), (std::vector<int> {1, 2, 3, 4, 5, 6}));
+    ReadPhraseFilesInto(m_sink);
+    EXPECT_EQ(m_sink.requests(), (std::vector<int> {1, 2, 3, 4, 5, 6}));
     for (int number = 1; number <= 6; ++number)
-        EXPECT_EQ(m_editors.text(number), GoodLists[number]) << "list " << number;
+        EXPECT_EQ(m_sink.text(number), GoodLists[number]) << "list " << number;
 }
 
-TEST_F(LoadPhraseFilesTest, ReadsBelowTheCurrentFolderOnly)
+TEST_F(ReadPhraseFilesIntoTest, ReadsBelowTheCurrentFolderOnly)
 {
     // A ru folder beside the program is not found from another current folder.
     for (int number = 1; number <= 6; ++number)
         m_folder.write(std::filesystem::path("program") / PhraseFilePath(number), test::GoodFiles[number]);
     std::filesystem::create_directory(m_folder.path() / "elsewhere");
     std::filesystem::current_path(m_folder.path() / "elsewhere");
-    EXPECT_EQ(FailureText([&] { LoadPhraseFiles(m_editors); }),
+    EXPECT_EQ(FailureText([&] { ReadPhraseFilesInto(m_sink); }),
         CannotOpen(m_folder, std::filesystem::path("elsewhere") / Ru / "1.txt",
             ReasonText(FileProblem::MissingFolder)));
-    EXPECT_TRUE(m_editors.requests().empty());
+    EXPECT_TRUE(m_sink.requests().empty());
 
     std::filesystem::current_path(m_folder.path() / "program");
-    LoadPhraseFiles(m_editors);
-    EXPECT_EQ(m_editors.text(6), GoodLists[6]);
+    ReadPhraseFilesInto(m_sink);
+    EXPECT_EQ(m_sink.text(6), GoodLists[6]);
 }
 
 TEST_P(LoadFailureTest, StopsAtTheFirstFailure)
 {
     const LoadFailureCase &failure = GetParam();
     writeGoodFiles();
-    failure.spoil(m_folder, m_editors);
+    failure.spoil(m_folder, m_sink);
 
-    EXPECT_EQ(FailureText([&] { LoadPhraseFiles(m_editors); }), failure.message(m_folder));
+    EXPECT_EQ(FailureText([&] { ReadPhraseFilesInto(m_sink); }), failure.message(m_folder));
     for (int number = 1; number < failure.failingList; ++number)
-        EXPECT_EQ(m_editors.text(number), GoodLists[number]) << "list " << number << " should be loaded";
+        EXPECT_EQ(m_sink.text(number), GoodLists[number]) << "list " << number << " should be loaded";
     for (int number = failure.failingList; number <= 6; ++number)
-        EXPECT_EQ(m_editors.text(number), FakeEditors::EarlierText(number))
+        EXPECT_EQ(m_sink.text(number), FakeSink::EarlierText(number))
             << "list " << number << " should be untouched";
-    for (const int number : m_editors.requests())
+    for (const int number : m_sink.requests())
         EXPECT_LE(number, failure.failingList) << "list " << number << " was asked for after the failure";
 }
 

@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace vardelle {
@@ -170,7 +168,10 @@ TEST(ProcessRandomTest, OneGeneratorSeededFromTheSystemClock)
     EXPECT_EQ(&random, &ProcessRandom());
     random.reseed();
     const std::vector<std::uint32_t> first = Draws(random, 8);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Until the counter has moved on, however fine or coarse it is.
+    const SeedClock clock = SeedClock::system();
+    const std::optional<std::uint32_t> seeded = clock.nanoseconds();
+    while (clock.nanoseconds() == seeded) { }
     random.reseed();
     EXPECT_NE(Draws(random, 8), first);
 }

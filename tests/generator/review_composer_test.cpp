@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -183,6 +184,32 @@ TEST(ComposeEmptyListsTest, KeepsEverySeparator)
     // The real generator answers 0 for a bound of 0 and so gives the same.
     ClockSeededRandom real;
     EXPECT_EQ(ComposeReview(empty.lists(), Options(0, false), real), expected);
+}
+
+// The bound that a batch is measured by: no review is longer, and the one
+// with every list, the longest kind phrase and the name drawn is exactly as
+// long. List 2's phrase is longer than a phrase may be, so it counts cut.
+TEST(LongestReviewLengthTest, BoundsEveryReviewAndIsReached)
+{
+    const std::array<std::size_t, 6> lengths {3, PhraseList::MaxPhraseLength + 900, 7, 1, 0, 12};
+    std::array<std::u16string, 6> texts;
+    for (std::size_t i = 0; i < 6; ++i)
+        texts[i] = std::u16string(lengths[i], u'ж') + u"\r\n";
+    const SixLists lists(texts);
+
+    std::size_t longestComposed = 0;
+    for (const bool nameSwitch : {false, true}) {
+        for (int kind = -1; kind < KindCount; ++kind) {
+            const ReviewOptions options = Options(kind, false, nameSwitch, u" Имя ");
+            // Every phrase 0, the tail and the name both drawn.
+            test::ScriptedRandom random({0, 2, 2, 0, 0, 0, 0, 0});
+            const std::size_t composed = ComposeReview(lists.lists(), options, random).size();
+            const std::size_t bound = LongestReviewLength(lengths, Options(0, true, nameSwitch, u" Имя "));
+            EXPECT_LE(composed, bound) << "kind " << kind << " name " << nameSwitch;
+            longestComposed = std::max(longestComposed, composed);
+        }
+    }
+    EXPECT_EQ(longestComposed, LongestReviewLength(lengths, Options(0, true, true, u" Имя ")));
 }
 
 // A clock whose reading goes up by one at every read, from a fixed start, so

@@ -1,15 +1,15 @@
-#include "editor_list_texts.h"
+#include "editor_list_sink.h"
 
 #include <QPlainTextEdit>
 #include <QString>
 
 namespace vardelle {
 
-EditorListTexts::EditorListTexts(const std::array<QPlainTextEdit *, PhraseListCount> &editors)
+EditorListSink::EditorListSink(const std::array<QPlainTextEdit *, PhraseListCount> &editors)
     : m_editors(editors)
 { }
 
-void EditorListTexts::setListText(int number, const std::u16string &text)
+void EditorListSink::setListText(int number, const std::u16string &text)
 {
     // The document starts a new block at each CR LF, so each line of the file
     // becomes one block, which is one phrase.

@@ -9,11 +9,11 @@ class QPlainTextEdit;
 
 namespace vardelle {
 
-// The six list editors as the places that LoadPhraseFiles fills: list 1 to 5
-// in Memo1 to Memo5, list 6 in Memo7.
-class EditorListTexts final : public PhraseListEditors {
+// The six list editors as the places that ReadPhraseFilesInto fills: list 1
+// to 5 in Memo1 to Memo5, list 6 in Memo7.
+class EditorListSink final : public PhraseListSink {
 public:
-    explicit EditorListTexts(const std::array<QPlainTextEdit *, PhraseListCount> &editors);
+    explicit EditorListSink(const std::array<QPlainTextEdit *, PhraseListCount> &editors);
 
     void setListText(int number, const std::u16string &text) override;
 
