@@ -24,7 +24,7 @@ windows=(
   "${deb[@]}"
   # The cross compiler, the installer maker, and Wine to try both; Wine's
   # headers stand in for the tablet headers Debian's Qt source leaves out.
-  g++-mingw-w64-x86-64-posix nsis icoutils wine64 wine libwine-dev
+  g++-mingw-w64-x86-64-posix nsis icoutils wine64 wine libwine-dev locales
   xvfb xauth xdotool xclip libgtest-dev
 )
 test=(
