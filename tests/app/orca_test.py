@@ -187,7 +187,7 @@ def run(program_path, ru_folder, layout_path):
     missing = [tool for tool in tools if not shutil.which(tool)]
     if missing:
         raise RuntimeError(f"not installed: {', '.join(missing)}")
-    layout, _ = read_layout(layout_path)
+    layout, _, _ = read_layout(layout_path)
     stops = enabled_stops(layout_path)
     with tempfile.TemporaryDirectory() as home:
         environment = private_home(home)
