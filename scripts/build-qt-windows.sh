@@ -57,10 +57,16 @@ if [ ! -d "$source_dir" ]; then
     tar -xf "$download"/qt6-base_*.orig.tar.xz -C "$download"
     unpacked=$(echo "$download"/qtbase-everywhere-src-*)
     # Debian's source leaves out the tablet headers; Wine's LGPL ones are the
-    # same interface.
-    mkdir -p "$unpacked/src/3rdparty/wintab"
-    cp /usr/include/wine/wine/windows/wintab.h /usr/include/wine/wine/windows/pktdef.h \
-        "$unpacked/src/3rdparty/wintab/"
+    # same interface, given the two macros Wine's own headers define first.
+    wintab=$unpacked/src/3rdparty/wintab
+    mkdir -p "$wintab"
+    cp /usr/include/wine/wine/windows/pktdef.h "$wintab/"
+    {
+        printf '#include <windows.h>\n'
+        printf '#define DECL_WINELIB_TYPE_AW(type) typedef type##W type;\n'
+        printf '#define API WINAPI\n'
+        cat /usr/include/wine/wine/windows/wintab.h
+    } > "$wintab/wintab.h"
     mv "$unpacked" "$source_dir"
     rm -rf "$download"
 fi

@@ -276,8 +276,11 @@ void WebEngineBrowserTest::failedLoadTellsWhatFailedAndWhy()
     PageServer untrusted(PageServer::Scheme::HttpsUntrusted);
     QVERIFY(untrusted.isListening());
     const PageServer &server = secure ? untrusted : *m_server;
-    QWidget pane;
-    WebEngineBrowser browser(&pane);
+    // The one browser of the other rows: an engine page torn down while its
+    // download is still being turned away can take the process with it.
+    if (!m_browser)
+        m_browser = std::make_unique<WebEngineBrowser>(&m_pane);
+    WebEngineBrowser &browser = *m_browser;
     browser.navigate(server.address(pathAndQuery));
     QVERIFY(WaitFor([&] { return !browser.pageFailure().isEmpty(); }, 20000));
     QCOMPARE(browser.pageFailure(),
