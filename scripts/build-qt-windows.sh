@@ -67,6 +67,10 @@ if [ ! -d "$source_dir" ]; then
         printf '#define API WINAPI\n'
         cat /usr/include/wine/wine/windows/wintab.h
     } > "$wintab/wintab.h"
+    # Qt 6.4's Windows plugin asks about dynamic OpenGL even where OpenGL is
+    # off, and then does not compile.
+    sed -i '/^static inline bool isSoftwareGl()/,/^}/s/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/' \
+        "$unpacked/src/plugins/platforms/windows/qwindowswindow.cpp"
     mv "$unpacked" "$source_dir"
     rm -rf "$download"
 fi
