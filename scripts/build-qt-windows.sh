@@ -7,7 +7,8 @@
 # the Qt version, the compiler's version and a digest of the options below: a
 # later run with the same three finds it and builds nothing, and a run that was
 # stopped half-way goes on where it stopped. Only the targets the program needs
-# are built: Core, Gui, Widgets, the Windows platform plugin and the style.
+# are built: Core, Gui, Widgets, the entry point of a Windows program, the
+# Windows platform plugin and the style.
 set -euo pipefail
 
 # Modules the program does not use are off; third-party libraries are Qt's
@@ -25,7 +26,7 @@ options=(
     -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_md4c=OFF
 )
-targets=(Core Gui Widgets QWindowsIntegrationPlugin QWindowsVistaStylePlugin)
+targets=(Core Gui Widgets EntryPointImplementation QWindowsIntegrationPlugin QWindowsVistaStylePlugin)
 compiler=x86_64-w64-mingw32-g++-posix
 
 cache_root=${VARDELLE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vardelle}

@@ -11,19 +11,21 @@ version=$(sed -n 's/^project([A-Za-z]* VERSION \([0-9.]*\).*/\1/p' CMakeLists.tx
 step() { printf '== %s (%s)\n' "$*" "$(date +%T)"; }
 
 step "building the program against $qt"
+mkdir -p "$out"
 cmake -S . -B "$out/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING=OFF -DVARDELLE_WEB_ENGINE=OFF \
-    ${VARDELLE_WERROR:+-DVARDELLE_WERROR=$VARDELLE_WERROR} > "$out.configure.log" 2>&1 ||
-    { cat "$out.configure.log"; exit 1; }
+    ${VARDELLE_WERROR:+-DVARDELLE_WERROR=$VARDELLE_WERROR} > "$out/configure.log" 2>&1 ||
+    { cat "$out/configure.log"; exit 1; }
 cmake --build "$out/build" --target vardelle
 
 step "the folder that runs as it is"
 folder=$out/Vardelle
 rm -rf "$folder"
 mkdir -p "$folder/platforms" "$folder/styles" "$folder/licences"
-cp "$out/build/app/vardelle.exe" "$folder/"
+# Qt puts a Windows program at the top of the build folder, beside its DLLs.
+cp "$out/build/vardelle.exe" "$folder/"
 cp "$qt"/bin/Qt6{Core,Gui,Widgets}.dll "$folder/"
 cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
@@ -50,7 +52,7 @@ missing=$(
                 comdlg32.dll|winmm.dll|imm32.dll|ws2_32.dll|uxtheme.dll|dwmapi.dll|shlwapi.dll|version.dll|\
                 netapi32.dll|userenv.dll|uiautomationcore.dll|msvcrt.dll|d2d1.dll|d3d11.dll|dxgi.dll|\
                 dwrite.dll|setupapi.dll|wtsapi32.dll|authz.dll|mpr.dll|comctl32.dll|rpcrt4.dll|\
-                ntdll.dll|secur32.dll|crypt32.dll|bcrypt.dll) ;;
+                ntdll.dll|secur32.dll|crypt32.dll|bcrypt.dll|shcore.dll|d3d9.dll) ;;
                 *) echo "$dll" ;;
             esac
         done

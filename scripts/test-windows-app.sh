@@ -145,6 +145,9 @@ left=$(comm -13 "$before" "$after" | grep -i vardelle || true)
 check "uninstall leaves no file behind" test -z "$left"
 [ -z "$left" ] || echo "$left"
 check "uninstall removes the entry" sh -c "! wine reg query '$uninstall_key' > /dev/null 2>&1"
+# The server writes the registry files out as it ends.
+wineserver -k > /dev/null 2>&1 || true
+wineserver -w
 check "uninstall leaves nothing in the registry" sh -c "! grep -qi vardelle '$WINEPREFIX'/*.reg"
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }

@@ -32,13 +32,13 @@ namespace {
 // that what the page's scripts do to its elements (a property that throws,
 // say) is what the step meets. Form fields take their text as their value:
 // setting a text area's innerText would turn each line break into a <br>
-// element that its value then drops. A missing element fails with
-// Browser::NoElementMessage, spelled out in the scripts.
+// element that its value then drops. A missing element is told as such and
+// worded on this side, with Browser::NoElementMessage.
 constexpr auto SetTextScript = R"js(function (id, text) {
     try {
         const element = document.getElementById(id);
         if (element === null)
-            return { failure: "Invalid variant operation" };
+            return { kind: "missing" };
         if (element instanceof HTMLTextAreaElement || element instanceof HTMLInputElement)
             element.value = text;
         else
@@ -56,7 +56,7 @@ constexpr auto ReadTextScript = R"js(function (id) {
     try {
         const element = document.getElementById(id);
         if (element === null)
-            return { failure: "Invalid variant operation" };
+            return { kind: "missing" };
         const value = (element instanceof HTMLTextAreaElement || element instanceof HTMLInputElement)
             ? element.value : element.innerText;
         if (value === undefined)
@@ -98,6 +98,8 @@ StepOutcome OutcomeOf(const QVariant &answer)
         return StepOutcome::empty();
     if (kind == QLatin1String("null"))
         return StepOutcome::null();
+    if (kind == QLatin1String("missing"))
+        return StepOutcome::failed(QString::fromLatin1(Browser::NoElementMessage));
     // The engine answers with nothing when the page went away or its renderer
     // died before the script ran.
     return StepOutcome::failed(QStringLiteral("The page did not answer"));

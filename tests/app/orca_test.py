@@ -30,7 +30,7 @@ import xml.etree.ElementTree as ElementTree
 from accessibility_test import find_window, read_layout
 
 # Orca takes a while to start and to speak on a loaded machine.
-ORCA_START_SECONDS = 60
+ORCA_START_SECONDS = 120
 SPEECH_SECONDS = 20
 
 # What each command says when it has done its work.

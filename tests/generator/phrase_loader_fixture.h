@@ -100,7 +100,8 @@ struct LoadFailureCase {
     std::function<std::string(const TempCurrentFolder &)> message;
 };
 
-class LoadFailureTest : public ReadPhraseFilesIntoTest, public ::testing::WithParamInterface<LoadFailureCase> { };
+class LoadFailureTest : public ReadPhraseFilesIntoTest,
+                        public ::testing::WithParamInterface<LoadFailureCase> { };
 
 inline std::string CannotOpen(
     const TempCurrentFolder &folder, const std::filesystem::path &relative, const std::string &reason)
