@@ -6,7 +6,7 @@
 // alphabet the rules care about.
 #include "failure.h"
 #include "integer_text.h"
-#include "locale_codec.h"
+#include "system_text.h"
 
 #include <charconv>
 #include <cstdint>
