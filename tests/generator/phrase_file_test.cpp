@@ -227,7 +227,8 @@ TEST_P(PhraseFileSizeTest, FailsPastTheLimit)
 INSTANTIATE_TEST_SUITE_P(Sizes, PhraseFileSizeTest,
     ::testing::Values(SizeCase {"AtTheLimit", PhraseFileLimit, ""},
         SizeCase {"OneByteOver", PhraseFileLimit + 1, "File too large"},
-        SizeCase {"FourTebibytes", std::uintmax_t {4} << 40, "File too large"}),
+        // Past what 32 bits can count: a size that wrapped would pass.
+        SizeCase {"PastFourGibibytes", (std::uintmax_t {4} << 30) + 1, "File too large"}),
     test::CaseName());
 
 TEST_P(OpenFailureTest, NamesTheAbsolutePathAndTheReason)
