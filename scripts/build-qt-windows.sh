@@ -13,9 +13,12 @@ set -euo pipefail
 
 # Modules the program does not use are off; third-party libraries are Qt's
 # bundled ones. The DirectWrite font database of Qt 6.4 comes only with
-# direct2d, without which the platform plugin does not link.
+# direct2d, without which the platform plugin does not link. Optimised for
+# size, as Qt's -optimize-size does: a form program gains nothing a user could
+# see from -O3, while the installer is smaller and Qt compiles in a fifth less
+# time on a machine that has to build it from nothing.
 options=(
-    -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_BUILD_TYPE=Release -DFEATURE_optimize_size=ON
     -DBUILD_SHARED_LIBS=ON
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
