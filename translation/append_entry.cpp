@@ -1,5 +1,7 @@
 #include "append_entry.h"
 
+#include "line_break.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -10,7 +12,7 @@ void AppendEntry(QTextDocument &text, const QString &entry)
 {
     // An empty last line: the text is empty or ends with a line break.
     const bool atLineStart = text.lastBlock().length() <= 1;
-    const QString newLine = QStringLiteral("\n");
+    const QString newLine(QChar {BoxLineBreak});
     QString addition;
     if (atLineStart)
         addition = entry + newLine;

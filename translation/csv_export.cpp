@@ -1,5 +1,6 @@
 #include "csv_export.h"
 
+#include "line_break.h"
 #include "system_file.h"
 #include "system_text.h"
 
@@ -17,7 +18,7 @@ std::u16string_view Utf16Of(QStringView text)
 QByteArray CsvFileBytes(const QString &text, const std::string &codeSet)
 {
     QString lines = text;
-    lines.replace(u'\n', QStringLiteral("\r\n"));
+    lines.replace(QChar {BoxLineBreak}, QStringView {TextLineBreak}.toString());
     const std::string encoded = EncodeText(Utf16Of(lines), codeSet);
     const QByteArray bytes = QByteArray::fromStdString(encoded);
     return IsUtf8CodeSet(codeSet) ? QByteArrayLiteral("\xEF\xBB\xBF") + bytes : bytes;
