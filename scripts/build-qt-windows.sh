@@ -2,8 +2,8 @@
 # Builds Qt's base module for 64-bit Windows (MinGW-w64) from Debian's source
 # package of the Qt installed here, once, and prints the folder that holds it.
 #
-# Debian ships no Qt for Windows, and building it costs the better part of an
-# hour, so the result is kept outside any build folder, under a name made of
+# Debian ships no Qt for Windows, and building it costs about half an hour on
+# two cores, so the result is kept outside any build folder, under a name made of
 # the Qt version, the compiler's version and a digest of the options below: a
 # later run with the same three finds it and builds nothing, and a run that was
 # stopped half-way goes on where it stopped. Only the targets the program needs
@@ -15,8 +15,8 @@ set -euo pipefail
 # bundled ones. The DirectWrite font database of Qt 6.4 comes only with
 # direct2d, without which the platform plugin does not link. Optimised for
 # size, as Qt's -optimize-size does: a form program gains nothing a user could
-# see from -O3, while the installer is smaller and Qt compiles in a fifth less
-# time on a machine that has to build it from nothing.
+# see from -O3, while the installer is a quarter smaller and Qt compiles in a
+# fifth less time on a machine that has to build it from nothing.
 options=(
     -DCMAKE_BUILD_TYPE=Release -DFEATURE_optimize_size=ON
     -DBUILD_SHARED_LIBS=ON
