@@ -3,8 +3,8 @@
 # package of the Qt installed here, once, and prints the folder that holds it.
 #
 # Debian ships no Qt for Windows, and building it costs about half an hour on
-# two cores, so the result is kept outside any build folder, under a name made of
-# the Qt version, the compiler's version and a digest of the options below: a
+# two cores, so the result is kept outside any build folder, under a name made
+# of the Qt version, the compiler's version and a digest of the options below: a
 # later run with the same three finds it and builds nothing, and a run that was
 # stopped half-way goes on where it stopped. Only the targets the program needs
 # are built: Core, Gui, Widgets, the entry point of a Windows program, the
