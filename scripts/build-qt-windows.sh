@@ -32,10 +32,42 @@ options=(
 targets=(Core Gui Widgets EntryPointImplementation QWindowsIntegrationPlugin QWindowsVistaStylePlugin)
 compiler=x86_64-w64-mingw32-g++-posix
 
+# Debian's source leaves out the tablet headers; Wine's LGPL ones are the
+# same interface, given the two macros Wine's own headers define first.
+wine_headers=/usr/include/wine/wine/windows
+add_tablet_headers() {
+    local wintab=$1/src/3rdparty/wintab
+    mkdir -p "$wintab"
+    cp "$wine_headers/pktdef.h" "$wintab/"
+    {
+        printf '#include <windows.h>\n'
+        printf '#define DECL_WINELIB_TYPE_AW(type) typedef type##W type;\n'
+        printf '#define API WINAPI\n'
+        cat "$wine_headers/wintab.h"
+    } > "$wintab/wintab.h"
+}
+# Qt 6.4's Windows plugin asks about dynamic OpenGL even where OpenGL is
+# off, and then does not compile.
+opengl_file=src/plugins/platforms/windows/qwindowswindow.cpp
+opengl_patch='/^static inline bool isSoftwareGl()/,/^}/s/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/'
+
 cache_root=${VARDELLE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vardelle}
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+# A binary-only rebuild has a version of its own; the source keeps the one it
+# was built from.
+source_package=$(dpkg-query -W -f='${source:Package}' qt6-base-dev)
+source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 compiler_version=$("$compiler" -dumpfullversion)
-digest=$(printf '%s\n' "$qt_version" "$compiler_version" "${options[@]}" "${targets[@]}" | sha256sum | cut -c1-12)
+host_cmake_dir=/usr/lib/$(gcc -print-multiarch)/cmake
+# Whatever changes the Qt that comes out goes into its name: editing the
+# options, the targets or either change to Debian's source builds Qt anew.
+digest=$(
+    {
+        printf '%s\n' "$qt_version" "$compiler_version" "${options[@]}" "${targets[@]}" "$opengl_patch"
+        declare -f add_tablet_headers
+        cat "$wine_headers/pktdef.h" "$wine_headers/wintab.h"
+    } | sha256sum | cut -c1-12
+)
 name=qt-${qt_version%%+*}-mingw${compiler_version}-$digest
 # Qt is used where it was built (a non-prefix build), so that nothing the
 # program does not need is built for an install step; its headers lead into
@@ -57,26 +89,18 @@ if [ ! -d "$source_dir" ]; then
         exit 1
     fi
     download=$(mktemp -d "$cache_root/download.XXXXXX")
-    (cd "$download" && apt-get source --download-only "qt6-base=$qt_version" > /dev/null 2>&1)
-    tar -xf "$download"/qt6-base_*.orig.tar.xz -C "$download"
+    trap 'rm -rf "$download"' EXIT
+    (cd "$download" && apt-get source --download-only "$source_package=$source_version") > "$download/apt.log" 2>&1 ||
+        { tail -n 20 "$download/apt.log" >&2; log "apt-get source $source_package=$source_version failed"; exit 1; }
+    tar -xf "$download"/"$source_package"_*.orig.tar.xz -C "$download"
     unpacked=$(echo "$download"/qtbase-everywhere-src-*)
-    # Debian's source leaves out the tablet headers; Wine's LGPL ones are the
-    # same interface, given the two macros Wine's own headers define first.
-    wintab=$unpacked/src/3rdparty/wintab
-    mkdir -p "$wintab"
-    cp /usr/include/wine/wine/windows/pktdef.h "$wintab/"
-    {
-        printf '#include <windows.h>\n'
-        printf '#define DECL_WINELIB_TYPE_AW(type) typedef type##W type;\n'
-        printf '#define API WINAPI\n'
-        cat /usr/include/wine/wine/windows/wintab.h
-    } > "$wintab/wintab.h"
-    # Qt 6.4's Windows plugin asks about dynamic OpenGL even where OpenGL is
-    # off, and then does not compile.
-    sed -i '/^static inline bool isSoftwareGl()/,/^}/s/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/' \
-        "$unpacked/src/plugins/platforms/windows/qwindowswindow.cpp"
+    add_tablet_headers "$unpacked"
+    sed -i "$opengl_patch" "$unpacked/$opengl_file"
+    grep -q '^#if QT_CONFIG(dynamicgl) && QT_CONFIG(opengl)$' "$unpacked/$opengl_file" ||
+        { log "the OpenGL change no longer applies to $opengl_file"; exit 1; }
     mv "$unpacked" "$source_dir"
     rm -rf "$download"
+    trap - EXIT
 fi
 
 if [ ! -f "$prefix/build.ninja" ]; then
@@ -99,7 +123,7 @@ TOOLCHAIN
     cmake -S "$source_dir" -B "$prefix" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64-x86_64.cmake" \
         -DCMAKE_INSTALL_PREFIX="$prefix" \
-        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \
         "${options[@]}" > "$prefix.configure.log" 2>&1 ||
         { tail -n 40 "$prefix.configure.log" >&2; rm -f "$prefix/build.ninja"; exit 1; }
 fi
