@@ -148,8 +148,10 @@ class Display:
         )
 
     def activate(self, window):
-        self.run("xdotool", "windowactivate", "--sync", str(window), check=False)
-        wait_for("the window to take the focus", lambda: self.focused() == window, seconds=15)
+        if self.focused() == window:
+            return
+        self.run("xdotool", "windowactivate", str(window), check=False)
+        wait_for(f"the window {window} to take the focus", lambda: self.focused() == window, seconds=15)
 
     def focused(self):
         found = self.run("xdotool", "getwindowfocus", "-f", check=False).strip()
@@ -159,7 +161,9 @@ class Display:
 
     def click(self, x, y):
         """A real pointer click at a point of the screen."""
-        self.run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+        # No --sync: it waits for a move, and there is none when the pointer
+        # is already there; the server takes the move and the click in order.
+        self.run("xdotool", "mousemove", str(x), str(y), "click", "1")
 
     def keys(self, *keys):
         self.run("xdotool", "key", "--clearmodifiers", *keys)
@@ -206,6 +210,10 @@ class Clipboard:
         self.owner.stdin.write(text.encode("utf-8"))
         self.owner.stdin.close()
         wait_for("the clipboard to offer the text", lambda: self.read() == text, seconds=15)
+
+    def taken(self):
+        """Whether someone else has taken the clipboard from the text put."""
+        return self.owner is None or self.owner.poll() is not None
 
     def close(self):
         end_process(self.owner)

@@ -295,8 +295,13 @@ class Program:
         letters outside the keyboard's layout wrongly under Wine."""
         self.click(name)
         self.display.clipboard.put(text)
-        self.display.keys("ctrl+a", "ctrl+v")
-        wait_for(f"{name} to hold {text!r}", lambda: self.copy_focused() == text, seconds=15)
+        # Copied back at once: the clipboard changes hands only once the
+        # paste before it is done.
+        self.display.keys("ctrl+a", "ctrl+v", "ctrl+a", "ctrl+c")
+        wait_for("the program to copy the pasted text", self.display.clipboard.taken, seconds=15)
+        held = self.display.clipboard.read()
+        if held != text:
+            raise AssertionError(f"{name} holds {held!r} after {text!r} was pasted")
 
     def copied(self, copy):
         """What `copy` puts into the clipboard; a unique mark put there first

@@ -132,7 +132,9 @@ def tab_order(p, system):
         for name in p.layout.tab_order
         if p.layout[name].enabled or (controls_on and name in SWITCHED_OFF)
     ]
-    texts = {name: p.layout[name].text or None for name in stops}
+    # A button's or a check box's caption is no text to copy.
+    holds_text = {"QPlainTextEdit", "QLineEdit"}
+    texts = {name: (p.layout[name].text or None) if p.layout[name].kind in holds_text else None for name in stops}
     texts["ComboBox1"] = p.layout["ComboBox1"].items[0]
     texts["Memo8"] = None  # empty: nothing to copy
     for number, editor in enumerate(LIST_EDITORS, 1):
@@ -145,7 +147,10 @@ def tab_order(p, system):
         p.display.keys("Tab")
         if texts[name] is None:
             continue
-        held = p.copy_focused()
+        try:
+            held = p.copy_focused()
+        except AssertionError:
+            raise AssertionError(f"Tab leads to a control that holds no text, where {name} should be") from None
         expect(held == texts[name], f"Tab leads to a control holding {held[:60]!r}, where {name} should be")
 
 
