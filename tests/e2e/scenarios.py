@@ -216,9 +216,7 @@ def round_trip(p, system, page):
     p.put("translate", page)
     p.click("perevodcheck")
     p.click("Button1")
-    translated = p.wait_text(
-        "the translation in Memo8", lambda text: text != "Было:\n", lambda text: text.startswith("Было:\n")
-    )
+    translated = p.wait_text("Memo8", "the translation in Memo8", lambda text: text != "Было:\n")
     lines = translated.split("\n")
     expect(
         len(lines) == 3 and lines[1].startswith("Good service ") and lines[2] == "",
