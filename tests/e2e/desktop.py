@@ -109,7 +109,8 @@ class Display:
 
     def _manager_alive(self):
         if self.manager.poll() is not None:
-            raise RuntimeError(f"the window manager ended ({self.manager.returncode}): {self.manager.stderr.read().decode(errors='replace')}")
+            said = self.manager.stderr.read().decode(errors="replace")
+            raise RuntimeError(f"the window manager ended ({self.manager.returncode}): {said}")
 
     def _answers(self):
         environment = dict(os.environ, DISPLAY=self.name)

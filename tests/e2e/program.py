@@ -48,9 +48,8 @@ class Layout:
         rect = form.find("property[@name='geometry']/rect")
         self.width, self.height = int(rect.findtext("width")), int(rect.findtext("height"))
         # A label that only names a control for a screen reader has no place.
-        self.controls = {
-            w.get("name"): Control(w) for w in form.findall("widget") if w.find("property[@name='geometry']") is not None
-        }
+        placed = [w for w in form.findall("widget") if w.find("property[@name='geometry']") is not None]
+        self.controls = {w.get("name"): Control(w) for w in placed}
         self.tab_order = [stop.text for stop in root.iter("tabstop")]
 
     def __getitem__(self, name):
@@ -97,7 +96,9 @@ class Linux:
             if application is None or application.get_process_id() != program.process.pid:
                 continue
             for window in application:
-                if window is not None and window.name == BOX_TITLE and window.getState().contains(pyatspi.STATE_SHOWING):
+                if window is None or window.name != BOX_TITLE:
+                    continue
+                if window.getState().contains(pyatspi.STATE_SHOWING):
                     labels = [label for label in _descendants(window, pyatspi.ROLE_LABEL) if label]
                     return "\n".join(labels)
         return None

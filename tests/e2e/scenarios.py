@@ -9,9 +9,28 @@ from collections import namedtuple
 
 from desktop import wait_for
 
-WINDOW_TITLE = "Vardelle 2.0.4"
+
+
+def _project_title():
+    """The window's caption: the project's name and version, as the build
+    gives them to the program."""
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    with open(os.path.join(root, "CMakeLists.txt"), encoding="utf-8") as file:
+        found = re.search(r"^project\((\w+) VERSION ([0-9.]+)", file.read(), re.MULTILINE)
+    return f"{found.group(1)} {found.group(2)}"
+
+
+WINDOW_TITLE = _project_title()
 LIST_EDITORS = ["Memo1", "Memo2", "Memo3", "Memo4", "Memo5", "Memo7"]  # list 6 is in Memo7
-KIND_PHRASES = [" эту услугу", " этот товар", " это приложение", " эту игру", " это казино", " эти слоты", " эту организацию"]
+KIND_PHRASES = [
+    " эту услугу",
+    " этот товар",
+    " это приложение",
+    " эту игру",
+    " это казино",
+    " эти слоты",
+    " эту организацию",
+]
 NAME_TEXT = "разработка ПО"
 # Switched off in the layout; the build "controls-on" switches them on.
 SWITCHED_OFF = {"num", "stlb", "perevodcheck", "Button3", "uname"}
@@ -242,8 +261,12 @@ def _folder_in_place_of(number):
 
 
 def scenarios(page_address):
+    """The table: name, what a user would notice if it broke, where it runs,
+    the case, and what is done to the working folder before the start."""
     return [
-        Scenario("lists at start", "the six lists are empty or wrong when the program opens", PROGRAM | CONTROLS_ON, lists_at_start),
+        Scenario(
+            "lists at start", "the six lists are empty or wrong when the program opens", PROGRAM, lists_at_start
+        ),
         Scenario("one review", "Отзыв! writes nothing, or something that is no review", PROGRAM, one_review),
         Scenario("a batch", "Отзывов writes other than two reviews, one a line", PROGRAM, a_batch),
         Scenario("each kind", "a picked kind does not reach the review", PROGRAM, each_kind),
@@ -261,14 +284,24 @@ def scenarios(page_address):
             _with(unreadable_list, reason={"linux": "Is a directory", "windows": "Доступ запрещён"}),
             _folder_in_place_of(2),
         ),
-        Scenario("the tab order", "Tab skips a control, stops on a switched-off one, or wanders", PROGRAM | CONTROLS_ON, tab_order),
+        Scenario(
+            "the tab order",
+            "Tab skips a control, stops on a switched-off one, or wanders",
+            PROGRAM | CONTROLS_ON,
+            tab_order,
+        ),
         Scenario(
             "a second click at once",
             "the second click on Сохранить csv, within the news's 5 s, does nothing",
             CONTROLS_ON,
             second_click_at_once,
         ),
-        Scenario("a big batch stopped", "a long batch cannot be stopped, or Escape loses its reviews", CONTROLS_ON, big_batch_stopped),
+        Scenario(
+            "a big batch stopped",
+            "a long batch cannot be stopped, or Escape loses its reviews",
+            CONTROLS_ON,
+            big_batch_stopped,
+        ),
         Scenario(
             "a save",
             "the saved file is missing, misnamed or in the wrong encoding",
