@@ -90,6 +90,17 @@ def lists_at_start(p, system):
         expect(held == phrase_file_text(p.path("ru", f"{number}.txt")), f"list {number} holds {held[:80]!r}…")
 
 
+def fixed_size(p, system):
+    window = p.window()
+    hints = p.display.run("xprop", "-id", str(window), "WM_NORMAL_HINTS")
+    sizes = [re.search(rf"{bound} size: (\d+) by (\d+)", hints) for bound in ("minimum", "maximum")]
+    _, _, width, height = p.display.geometry(window)
+    expect(
+        all(sizes) and sizes[0].groups() == sizes[1].groups() == (str(width), str(height)),
+        f"a window of {width}x{height} that the window manager may resize: {hints.strip()!r}",
+    )
+
+
 def one_review(p, system):
     p.click("Button1")
     review = p.wait_text("Memo6", "a review in Memo6", lambda text: text != "Отзыв")
@@ -266,6 +277,12 @@ def scenarios(page_address):
     return [
         Scenario(
             "lists at start", "the six lists are empty or wrong when the program opens", PROGRAM, lists_at_start
+        ),
+        Scenario(
+            "a fixed size",
+            "the window's border offers to resize it, and nothing happens",
+            PROGRAM,
+            fixed_size,
         ),
         Scenario("one review", "Отзыв! writes nothing, or something that is no review", PROGRAM, one_review),
         Scenario("a batch", "Отзывов writes other than two reviews, one a line", PROGRAM, a_batch),
