@@ -10,6 +10,7 @@ import os
 import shutil
 import signal
 import subprocess
+import tempfile
 import time
 
 # A loaded machine may take a while to start a server, the program or its
@@ -67,12 +68,15 @@ class Display:
         self.screenshots = screenshots
         self.server = None
         self.manager = None
+        self.manager_log = None
         for number in numbers:
             if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
                 continue
             self.name = f":{number}"
             self.server = subprocess.Popen(
-                ["Xvfb", self.name, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                # -noreset: a server that resets when its last client leaves
+                # (the probe below) turns the next one away while it does.
+                ["Xvfb", self.name, "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"],
                 stdout=subprocess.DEVNULL,
                 stderr=subprocess.DEVNULL,
             )
@@ -87,8 +91,10 @@ class Display:
         self.environment = dict(os.environ, DISPLAY=self.name)
         self.clipboard = Clipboard(self)
         try:
+            # Its words go to a file, not a pipe that nobody reads until it fills.
+            self.manager_log = tempfile.TemporaryFile()
             self.manager = subprocess.Popen(
-                ["openbox", "--sm-disable"], env=self.environment, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE
+                ["openbox", "--sm-disable"], env=self.environment, stdout=self.manager_log, stderr=subprocess.STDOUT
             )
             wait_for("the window manager", self._managed, seconds=30, also=self._manager_alive)
         except BaseException:
@@ -100,6 +106,8 @@ class Display:
             return
         self.clipboard.close()
         end_process(self.manager)
+        if self.manager_log is not None:
+            self.manager_log.close()
         end_process(self.server)
         self.server = None
 
@@ -109,7 +117,8 @@ class Display:
 
     def _manager_alive(self):
         if self.manager.poll() is not None:
-            said = self.manager.stderr.read().decode(errors="replace")
+            self.manager_log.seek(0)
+            said = self.manager_log.read().decode(errors="replace")
             raise RuntimeError(f"the window manager ended ({self.manager.returncode}): {said}")
 
     def _answers(self):

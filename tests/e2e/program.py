@@ -196,12 +196,15 @@ class Program:
         shutil.copytree(ru_folder, os.path.join(self.folder, "ru"))
         if prepare is not None:
             prepare(self.folder)
+        # What it says goes to a file, which a pipe that nobody reads would
+        # hold up once full; a failure shows its end.
+        self.output = tempfile.TemporaryFile()
         self.process = subprocess.Popen(
             system.command(),
             cwd=self.folder,
             env=system.environment(display.environment),
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.PIPE,
+            stdout=self.output,
+            stderr=subprocess.STDOUT,
             start_new_session=True,  # its helpers (the page engine's, Wine's) end with it
         )
         self._window = None
@@ -210,6 +213,7 @@ class Program:
     def close(self):
         end_process(self.process, group=True)
         self.system.ended()
+        self.output.close()
         self.display.clipboard.close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
@@ -224,7 +228,9 @@ class Program:
 
     def alive(self):
         if self.process.poll() is not None:
-            raise AssertionError(f"the program ended with status {self.process.returncode}")
+            self.output.seek(0)
+            said = self.output.read().decode(errors="replace")[-2000:]
+            raise AssertionError(f"the program ended with status {self.process.returncode}: {said}")
 
     def no_error_box(self):
         """Ends a wait early when an error box opens where none should."""
