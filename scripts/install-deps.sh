@@ -34,8 +34,8 @@ test=(
   # A display for the window tests, and the accessibility bus they read.
   xvfb xauth openbox dbus at-spi2-core python3 python3-pyatspi xdotool
   # The real program driven from outside: its windows listed and looked at,
-  # its texts read back through the clipboard.
-  x11-utils xclip
+  # its texts read back through the clipboard, the screen kept on a failure.
+  x11-utils x11-apps xclip
   # A screen reader and its speech, to hear what the window says.
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   # The validators of the desktop entry, the metadata and the package.

@@ -76,6 +76,6 @@ rm -rf "$win/controls-on"
 cp -r "$win/Vardelle" "$win/controls-on"
 cp "$win/build/vardelle_controls_on.exe" "$win/controls-on/"
 e2e=(/usr/bin/python3 tests/e2e/run.py --layout app/tform1.ui --ru ru --pages tests/translation/pages
-    --wine-prefix "$PWD/$win/e2e-prefix")
+    --wine-prefix "$PWD/$win/e2e-prefix" --screenshots "$win/e2e-screens")
 "${e2e[@]}" --target windows "$win/Vardelle/vardelle.exe"
 "${e2e[@]}" --target windows-controls-on "$win/controls-on/vardelle_controls_on.exe"

@@ -7,7 +7,6 @@ time: each wait polls until what it waits for is there or its deadline passes.
 """
 
 import os
-import shutil
 import signal
 import subprocess
 import tempfile
@@ -182,12 +181,13 @@ class Display:
         self.run("xdotool", "type", "--clearmodifiers", "--delay", "20", text)
 
     def screenshot(self, name):
-        """Keeps a picture of the screen when asked to, for a failure's report."""
-        if not self.screenshots or shutil.which("import") is None:
+        """Keeps a picture of the whole screen (X window dump) when asked to,
+        for a failure's report."""
+        if not self.screenshots:
             return None
         os.makedirs(self.screenshots, exist_ok=True)
-        path = os.path.join(self.screenshots, f"{name}.png")
-        self.run("import", "-window", "root", path, check=False)
+        path = os.path.join(self.screenshots, f"{name}.xwd")
+        self.run("xwd", "-root", "-silent", "-out", path, check=False)
         return path
 
 

@@ -95,8 +95,9 @@ def run_case(case, display, system, arguments, layout):
         failure = None
     except AssertionError as error:
         failure = str(error) or traceback.format_exc()
-        if arguments.screenshots:
-            display.screenshot(f"{arguments.target}-{case.name.replace(' ', '-')}")
+        picture = display.screenshot(f"{arguments.target}-{case.name.replace(' ', '-')}")
+        if picture:
+            failure += f" (the screen: {picture})"
     finally:
         program.close()
     seconds = time.monotonic() - started
@@ -141,7 +142,7 @@ def main():
         if arguments.target in case.targets and (not arguments.only or arguments.only in case.name)
     ]
     started = time.monotonic()
-    display = Display(display_numbers(os.environ.get("E2E_DISPLAYS", "20-29")))
+    display = Display(display_numbers(os.environ.get("E2E_DISPLAYS", "20-29")), arguments.screenshots)
     try:
         print(f"{len(cases)} cases against {program} ({arguments.target}) on {display.name}", flush=True)
         passed = sum(run_case(case, display, system, arguments, layout) for case in cases)
