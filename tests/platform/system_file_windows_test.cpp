@@ -143,9 +143,11 @@ TEST_P(ReadBesideAHolder, ReadsUnlessTheHolderSharesNoReading)
     m_folder.write("shared.txt", "text");
     const HeldFile holder("shared.txt", GetParam().access, GetParam().share);
     ASSERT_TRUE(holder.ok());
-    const std::string expected
-        = GetParam().refusal ? OpenMessage("shared.txt", *GetParam().refusal) : std::string(test::NoFailure);
-    EXPECT_EQ(test::FailureText([] { EXPECT_EQ(ReadRegularFile("shared.txt", Limit), "text"); }), expected);
+    if (GetParam().refusal)
+        EXPECT_EQ(test::FailureText([] { ReadRegularFile("shared.txt", Limit); }),
+            OpenMessage("shared.txt", *GetParam().refusal));
+    else
+        EXPECT_EQ(ReadRegularFile("shared.txt", Limit), "text");
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, ReadBesideAHolder,
