@@ -91,7 +91,7 @@ void BM_Batch_Compose(benchmark::State &state)
         std::u16string batch;
         for (int i = 0; i < BatchSize; ++i) {
             batch += Form->reviewFromControls();
-            batch += TextLineBreak;
+            batch += vardelle::TextLineBreak;
         }
         benchmark::DoNotOptimize(batch.data());
     }
@@ -106,7 +106,7 @@ void BM_Batch_IntoBox(benchmark::State &state)
     std::u16string batch;
     for (int i = 0; i < BatchSize; ++i) {
         batch += Form->reviewFromControls();
-        batch += TextLineBreak;
+        batch += vardelle::TextLineBreak;
     }
     auto *memo6 = Form->findChild<QPlainTextEdit *>(QStringLiteral("Memo6"));
     for (auto _ : state) {
