@@ -25,8 +25,9 @@ TEST_P(EngineStartRefusalTest, RefusesRootWithTheSandboxOnOnly)
     const Case &c = GetParam();
     const std::optional<QString> refusal = EngineStartRefusal(c.facts);
     EXPECT_EQ(refusal.has_value(), c.refused);
-    if (refusal)
+    if (refusal) {
         EXPECT_TRUE(refusal->contains(QLatin1String("root"))) << refusal->toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, EngineStartRefusalTest,
@@ -42,6 +43,6 @@ INSTANTIATE_TEST_SUITE_P(Users, EngineStartRefusalTest,
             false},
         Case {"root_command_line_other",
             {true, false, {}, Program + QStringList {QStringLiteral("no-sandbox")}}, true}),
-    [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Case> &row) { return std::string(row.param.name); });
 
 } // namespace
