@@ -91,10 +91,12 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), start);
 
         pressTab(backwards);
-        if (!backwards)
+        if (!backwards) {
             verifyRestsOnThePane();
-        if (QTest::currentTestFailed())
-            return;
+            if (QTest::currentTestFailed())
+                return;
+            pressTab(backwards);
+        }
         QTRY_VERIFY2(inPage(QApplication::focusWidget()), qPrintable(focusName()));
         for (int press = 0; press < MostStopsInThePage && inPage(QApplication::focusWidget()); ++press) {
             const QString before = pageFocus();
@@ -153,7 +155,8 @@ private:
     // Inside the pane, not the pane itself.
     bool inPage(const QWidget *widget) const
     {
-        return widget != nullptr && control<QWidget>("wb1")->isAncestorOf(widget);
+        const auto *pane = control<QWidget>("wb1");
+        return widget != nullptr && widget != pane && pane->isAncestorOf(widget);
     }
     // The focus is on the pane and stays there once every event sent on the
     // way has been handled; what a reader is told has the focus says the same.
