@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(m_failures->texts(), QStringList());
         // Each translation is news, as each command's result is.
         auto *news = m_form->findChild<Announcer *>();
-        QVERIFY(news->isVisible());
+        QVERIFY(news->isVisibleTo(m_form.get()));
         QCOMPARE(news->text(), QStringLiteral("Перевод получен"));
         QCOMPARE(QAccessible::queryAccessibleInterface(news)->text(QAccessible::Name), news->text());
     }
