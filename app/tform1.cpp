@@ -56,8 +56,8 @@ constexpr int DesignedCharWidth = 5;
 // control and `info` shows its four lines; failing that, the first one found.
 // Families the system has under their own name count, not those it would
 // stand in for: asking for each name by itself has the font configuration
-// resolve it as an alias, which cost more than the rest of the window's
-// set-up at start.
+// resolve it as an alias, a search through every installed font at each
+// start, for each name.
 QFont WindowFont()
 {
     const QStringList installed = QFontDatabase::families();
