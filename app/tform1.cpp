@@ -51,6 +51,9 @@ constexpr int FontPixelSize = 11;
 constexpr int DesignedLineHeight = 13;
 constexpr int DesignedCharWidth = 5;
 
+// The room the news keeps from the controls beside it and the window's edge.
+constexpr int NewsGap = 3;
+
 // The designed font where the system has it, else the first close sans-serif
 // that is no taller and no wider than it, so that every caption fits its
 // control and `info` shows its four lines; failing that, the first one found.
@@ -199,11 +202,10 @@ void TForm1::setupAccessibility()
 // button a command fills or the user takes next.
 QRect TForm1::newsPlace() const
 {
-    constexpr int Gap = 3;
     const QRect info = m_ui->info->geometry();
     const QRect lastList = m_ui->Memo7->geometry();
-    return QRect(
-        QPoint(info.right() + 1 + Gap, info.top()), QPoint(width() - 1 - Gap, lastList.top() - 1 - Gap));
+    return QRect(QPoint(info.right() + 1 + NewsGap, info.top()),
+        QPoint(width() - 1 - NewsGap, lastList.top() - 1 - NewsGap));
 }
 
 void TForm1::setupConnections()
