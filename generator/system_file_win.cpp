@@ -2,6 +2,7 @@
 
 #include "file_message.h"
 #include "system_text.h"
+#include "temporary_name.h"
 
 #include <windows.h>
 
@@ -9,7 +10,6 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <random>
 
 namespace vardelle {
 
@@ -104,21 +104,33 @@ bool WriteWhole(HANDLE file, std::string_view bytes)
     return true;
 }
 
-// A name in the target's folder that nobody can guess ahead, so that no
-// file put there beforehand can stand in for it.
-std::filesystem::path UnpredictableNameBeside(const std::filesystem::path &target)
+// The file as it stands when the save starts.
+struct ExistingFile {
+    // Its real path: through any link, so that a link stays a link.
+    std::filesystem::path path;
+    // How many names it has: a save must reach them all.
+    DWORD links = 1;
+};
+
+// The final path of an open file, or nothing where the system has none.
+std::optional<std::filesystem::path> FinalPath(HANDLE file)
 {
-    static std::random_device source;
-    std::uniform_int_distribution<unsigned> digit(0, 15);
-    std::wstring name = L".vardelle-";
-    for (int i = 0; i < 16; ++i)
-        name += L"0123456789abcdef"[digit(source)];
-    return target.parent_path() / (name + L".tmp");
+    std::wstring real(MAX_PATH, L'\0');
+    while (true) {
+        const DWORD length = GetFinalPathNameByHandleW(
+            file, real.data(), static_cast<DWORD>(real.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return std::nullopt;
+        if (length < real.size()) {
+            real.resize(length);
+            return std::filesystem::path(real);
+        }
+        real.resize(length);
+    }
 }
 
-// The file as it stands when the save starts: its real path (through any
-// link, so that a link stays a link), or nothing when there is none yet.
-std::optional<std::filesystem::path> ExistingTarget(const std::filesystem::path &path)
+// The file at `path`, or nothing when there is none yet.
+std::optional<ExistingFile> ExistingTarget(const std::filesystem::path &path)
 {
     // Shared with nobody: a file that another program holds open is not
     // saved over, and a file the user may not write is found out here.
@@ -131,18 +143,9 @@ std::optional<std::filesystem::path> ExistingTarget(const std::filesystem::path 
     }
     if (const std::optional<std::string> reason = WhyNotRegular(file.get()))
         ThrowCannotCreate(path, *reason);
-    std::wstring real(MAX_PATH, L'\0');
-    while (true) {
-        const DWORD length = GetFinalPathNameByHandleW(
-            file.get(), real.data(), static_cast<DWORD>(real.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0)
-            return path; // no final name to be had: the name as given
-        if (length < real.size()) {
-            real.resize(length);
-            return std::filesystem::path(real);
-        }
-        real.resize(length);
-    }
+    BY_HANDLE_FILE_INFORMATION information {};
+    const DWORD links = GetFileInformationByHandle(file.get(), &information) ? information.nNumberOfLinks : 1;
+    return ExistingFile {FinalPath(file.get()).value_or(path), links};
 }
 
 // The attributes a user sets on a file, which ReplaceFileW carries over on
@@ -164,16 +167,14 @@ class FileBeside {
 public:
     explicit FileBeside(const std::filesystem::path &target)
     {
-        for (int attempt = 0; attempt < 16 && !m_file.isOpen(); ++attempt) {
-            m_path = UnpredictableNameBeside(target);
-            m_file.reset(CreateFileW(
-                m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-            if (!m_file.isOpen() && GetLastError() != ERROR_FILE_EXISTS)
-                break;
-        }
+        m_path = CreateUnderTemporaryName(target.parent_path(), [this](const std::filesystem::path &name) {
+            m_file.reset(
+                CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (m_file.isOpen())
+                return Creation::Made;
+            return GetLastError() == ERROR_FILE_EXISTS ? Creation::NameTaken : Creation::Failed;
+        });
         m_error = m_file.isOpen() ? ERROR_SUCCESS : GetLastError();
-        if (!m_file.isOpen())
-            m_path.clear();
     }
     ~FileBeside()
     {
@@ -210,9 +211,12 @@ public:
         return false;
     }
 
+    // Puts the file under the name of a file that did not exist when the
+    // save began, and over one that another save made meanwhile: the later
+    // save wins.
     bool moveTo(const std::filesystem::path &target)
     {
-        if (!MoveFileExW(m_path.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+        if (!MoveFileExW(m_path.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH | MOVEFILE_REPLACE_EXISTING))
             return false;
         m_path.clear();
         return true;
@@ -272,8 +276,14 @@ std::string ReadRegularFile(const std::filesystem::path &path, std::size_t limit
 
 void ReplaceFileContent(const std::filesystem::path &path, std::string_view bytes)
 {
-    const std::optional<std::filesystem::path> existing = ExistingTarget(path);
-    const std::filesystem::path target = existing.value_or(path);
+    const std::optional<ExistingFile> existing = ExistingTarget(path);
+    const std::filesystem::path target = existing ? existing->path : path;
+    // ReplaceFileW keeps attributes and access lists but not other names:
+    // a file with several is written in place, where they all see it.
+    if (existing && existing->links > 1) {
+        WriteInPlace(path, target, bytes);
+        return;
+    }
     FileBeside file(target);
     if (!file.isOpen()) {
         if (!existing)
