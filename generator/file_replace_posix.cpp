@@ -221,10 +221,17 @@ std::unique_ptr<NewFile> OpenNewFile(const std::filesystem::path &folder)
 bool TakeIdentity(int fd, int oldFd, const struct stat &old)
 {
     const std::optional<FileAttributes> attributes = FileAttributes::Of(oldFd);
-    if (!attributes || ::fchown(fd, old.st_uid, old.st_gid) != 0 || !attributes->giveTo(fd)
-        || ::fchmod(fd, old.st_mode & 07777) != 0)
-        return false;
     struct stat now { };
+    if (!attributes || ::fstat(fd, &now) != 0)
+        return false;
+    // What is right already is left alone: some file systems (FAT through
+    // FUSE) can change neither owner nor mode.
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+    if (!attributes->giveTo(fd) || ::fstat(fd, &now) != 0)
+        return false;
+    if ((now.st_mode & 07777) != (old.st_mode & 07777) && ::fchmod(fd, old.st_mode & 07777) != 0)
+        return false;
     return ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid
         && (now.st_mode & 07777) == (old.st_mode & 07777);
 }
