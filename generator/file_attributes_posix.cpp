@@ -82,7 +82,7 @@ bool GiveFlags(int fd, std::optional<int> kept)
 
 } // namespace
 
-std::optional<FileAttributes> FileAttributes::Of(int fd)
+std::optional<FileAttributes> FileAttributes::of(int fd)
 {
     const std::optional<std::vector<std::string>> names = ExtendedNames(fd);
     if (!names)

@@ -15,7 +15,7 @@ namespace vardelle {
 class FileAttributes {
 public:
     // Those of `fd`, or nothing where the system does not let them be read.
-    static std::optional<FileAttributes> Of(int fd);
+    static std::optional<FileAttributes> of(int fd);
 
     // Makes those of `fd` exactly these: what it has of its own (an ACL
     // inherited from the folder) goes, and every one of these comes. False

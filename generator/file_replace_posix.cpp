@@ -85,7 +85,8 @@ bool IsAppendOnly(const std::filesystem::path &folder)
 {
     const FileDescriptor handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     int flags = 0;
-    return handle.isOpen() && ::ioctl(handle.get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+    return handle.isOpen() && ::ioctl(handle.get(), FS_IOC_GETFLAGS, &flags) == 0
+        && (flags & FS_APPEND_FL) != 0;
 }
 
 Creation CreationAfter(bool made)
@@ -202,10 +203,11 @@ std::unique_ptr<NewFile> OpenNewFile(const std::filesystem::path &folder)
             return nullptr;
     }
     int fd = -1;
-    const std::filesystem::path name = CreateUnderTemporaryName(folder, [&fd](const std::filesystem::path &path) {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        return CreationAfter(fd >= 0);
-    });
+    const std::filesystem::path name
+        = CreateUnderTemporaryName(folder, [&fd](const std::filesystem::path &path) {
+              fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+              return CreationAfter(fd >= 0);
+          });
     if (name.empty())
         return nullptr;
     return std::make_unique<NamedFile>(fd, name);
@@ -220,7 +222,7 @@ std::unique_ptr<NewFile> OpenNewFile(const std::filesystem::path &folder)
 // and then the old file is written in place instead.
 bool TakeIdentity(int fd, int oldFd, const struct stat &old)
 {
-    const std::optional<FileAttributes> attributes = FileAttributes::Of(oldFd);
+    const std::optional<FileAttributes> attributes = FileAttributes::of(oldFd);
     struct stat now { };
     if (!attributes || ::fstat(fd, &now) != 0)
         return false;
@@ -266,9 +268,11 @@ void RequireRegularFile(const std::filesystem::path &path, const struct stat &st
 
 // A folder that keeps every entry gets the file under its own name at once,
 // written in place; another save that made it meanwhile is written over.
-void CreateInPlace(const std::filesystem::path &shown, const std::filesystem::path &target, std::string_view bytes)
+void CreateInPlace(
+    const std::filesystem::path &shown, const std::filesystem::path &target, std::string_view bytes)
 {
-    FileDescriptor file(::open(target.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    FileDescriptor file(
+        ::open(target.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
     struct stat status { };
     if (!file.isOpen() || ::fstat(file.get(), &status) != 0)
         ThrowCannotCreate(shown, errno);
@@ -276,7 +280,8 @@ void CreateInPlace(const std::filesystem::path &shown, const std::filesystem::pa
     WriteInPlace(file, status.st_size, bytes);
 }
 
-void CreateNew(const std::filesystem::path &shown, const std::filesystem::path &target, std::string_view bytes)
+void CreateNew(
+    const std::filesystem::path &shown, const std::filesystem::path &target, std::string_view bytes)
 {
     const std::filesystem::path folder = FolderOf(target);
     if (IsAppendOnly(folder)) {

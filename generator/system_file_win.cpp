@@ -168,8 +168,8 @@ public:
     explicit FileBeside(const std::filesystem::path &target)
     {
         m_path = CreateUnderTemporaryName(target.parent_path(), [this](const std::filesystem::path &name) {
-            m_file.reset(
-                CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+            m_file.reset(CreateFileW(
+                name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
             if (m_file.isOpen())
                 return Creation::Made;
             return GetLastError() == ERROR_FILE_EXISTS ? Creation::NameTaken : Creation::Failed;

@@ -31,7 +31,7 @@ std::filesystem::path CreateUnderTemporaryName(
     const std::filesystem::path &folder, const std::function<Creation(const std::filesystem::path &)> &create)
 {
     for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
-        const std::filesystem::path name = folder / TemporaryName(g_source.load()());
+        std::filesystem::path name = folder / TemporaryName(g_source.load()());
         switch (create(name)) {
         case Creation::Made:
             return name;

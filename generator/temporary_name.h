@@ -24,8 +24,8 @@ enum class Creation { Made, NameTaken, Failed };
 // Tries fresh names in `folder` with `create` until it makes the file, a name
 // fails otherwise than by being taken, or the tries run out. The path it made,
 // or an empty path; the system's error is then left as `create` left it.
-std::filesystem::path CreateUnderTemporaryName(
-    const std::filesystem::path &folder, const std::function<Creation(const std::filesystem::path &)> &create);
+std::filesystem::path CreateUnderTemporaryName(const std::filesystem::path &folder,
+    const std::function<Creation(const std::filesystem::path &)> &create);
 
 // Where the random numbers for the names come from: the system's random
 // bytes, or for a test that must know the names a save tries, a source of its

@@ -20,8 +20,8 @@
 #include <grp.h>
 #include <linux/capability.h>
 #include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -307,7 +307,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, SaveKeepsTheFile,
             [] {
                 MakeFile("out.csv", 0755, User, UserGroup);
                 const std::string capability = Capability();
-                ASSERT_EQ(::setxattr("out.csv", "security.capability", capability.data(), capability.size(), 0), 0);
+                ASSERT_EQ(
+                    ::setxattr("out.csv", "security.capability", capability.data(), capability.size(), 0), 0);
             },
             "out.csv", Root, {}},
         KeptCase {"SetUserIdKept",
@@ -493,7 +494,6 @@ TEST(SaveKilled, LeavesTheEarlierFileAndNothingElse)
     EXPECT_EQ(entries, std::vector<std::string> {"out.csv"});
 }
 
-
 using test::FileSave;
 using test::LongestNameCase;
 using test::SaveCase;
@@ -526,8 +526,8 @@ std::vector<SaveCase> NamedFileCases()
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(WithoutNamelessFiles, NamedFileSave, ::testing::ValuesIn(NamedFileCases()),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    WithoutNamelessFiles, NamedFileSave, ::testing::ValuesIn(NamedFileCases()), test::CaseName());
 
 // A disk with g_room bytes left: a write past a file's end takes from them,
 // writes what fits and then fails as a full disk does.
@@ -544,8 +544,7 @@ ssize_t WriteOnSmallDisk(int fd, const void *bytes, std::size_t size, off_t offs
         errno = ENOSPC;
         return -1;
     }
-    const ssize_t written
-        = ::pwrite(fd, bytes, std::min(size, static_cast<std::size_t>(fits)), offset);
+    const ssize_t written = ::pwrite(fd, bytes, std::min(size, static_cast<std::size_t>(fits)), offset);
     if (written > 0)
         g_room -= std::max<off_t>(0, offset + written - end);
     return written;

@@ -55,17 +55,19 @@ void ExpectSave(const SaveCase &c)
 SaveCase LongestNameCase(const char *name, bool existing, std::size_t length)
 {
     const fs::path file = std::string(length - 4, 'n') + ".csv";
-    return {name, [file, existing] {
-                if (existing)
-                    Put(file, Earlier);
-            },
+    return {name,
+        [file, existing] {
+            if (existing)
+                Put(file, Earlier);
+        },
         file, Longer, {{file, Longer}}};
 }
 
 std::vector<SaveCase> SharedSaveCases()
 {
     return {
-        {"NewFileIsCreated", [] { }, "out.csv", Longer, {{"out.csv", Longer}}},
+        {"NewFileIsCreated", [] {}, "out.csv", Longer, {{"out.csv", Longer}}},
+        {"CyrillicNameCreated", [] {}, fs::path(u"отчёт.csv"), Longer, {{fs::path(u"отчёт.csv"), Longer}}},
         {"LongerTextReplaces", [] { Put("out.csv", Earlier); }, "out.csv", Longer, {{"out.csv", Longer}}},
         {"ShorterTextReplacesWhole", [] { Put("out.csv", Longer); }, "out.csv", "x", {{"out.csv", "x"}}},
         {"EmptyTextEmptiesTheFile", [] { Put("out.csv", Earlier); }, "out.csv", "", {{"out.csv", ""}}},

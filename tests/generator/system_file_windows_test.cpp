@@ -1,6 +1,7 @@
 // The Windows half of the system's files: wide-character names, binary
 // reads, sharing, the system's own message texts, and a save that replaces
 // the file whole.
+#include "case_name.h"
 #include "failure_text.h"
 #include "phrase_file.h"
 #include "system_file.h"
@@ -13,7 +14,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,8 @@ namespace vardelle {
 namespace {
 
 namespace fs = std::filesystem;
+
+using test::PrintTo;
 
 constexpr std::size_t Limit = 1 << 20;
 
@@ -134,18 +139,6 @@ std::vector<fs::path> FolderEntries(const fs::path &folder)
     return {fs::directory_iterator(folder), fs::directory_iterator()};
 }
 
-TEST_F(SystemFileWindows, SaveCreatesAndReplacesLeavingNothingElse)
-{
-    const fs::path path = fs::path(u"отчёт.csv");
-    ReplaceFileContent(path, "first\r\n");
-    EXPECT_EQ(Content(path), "first\r\n");
-    ReplaceFileContent(path, "x");
-    EXPECT_EQ(Content(path), "x");
-    ReplaceFileContent(path, "");
-    EXPECT_EQ(Content(path), "");
-    EXPECT_EQ(FolderEntries(m_folder.path()), std::vector {m_folder.path() / path});
-}
-
 TEST_F(SystemFileWindows, SaveKeepsTheFilesHiddenAttribute)
 {
     m_folder.write("hidden.csv", "old");
@@ -156,25 +149,48 @@ TEST_F(SystemFileWindows, SaveKeepsTheFilesHiddenAttribute)
 }
 
 // A refused save names the file and leaves whatever was there as it was.
-TEST_F(SystemFileWindows, SaveRefusalsCarryTheSystemsOwnTextAndKeepTheFile)
+struct RefusalCase {
+    const char *name;
+    // Makes what is in the way; a handle held while the save runs, if any.
+    std::function<std::unique_ptr<HeldFile>()> prepare;
+    fs::path saved;
+    DWORD code;
+};
+
+class SaveRefusal : public SystemFileWindows, public ::testing::WithParamInterface<RefusalCase> { };
+
+TEST_P(SaveRefusal, CarriesTheSystemsOwnTextAndKeepsTheFile)
 {
-    fs::create_directory("folder.csv");
-    m_folder.write("busy.csv", "old");
-    const fs::path missing = fs::path("nodir") / "out.csv";
-    EXPECT_EQ(test::FailureText([&] { ReplaceFileContent(missing, "new"); }),
-        CreateMessage(missing, ERROR_PATH_NOT_FOUND));
-    EXPECT_EQ(test::FailureText([] { ReplaceFileContent("folder.csv", "new"); }),
-        CreateMessage("folder.csv", ERROR_ACCESS_DENIED));
-    EXPECT_TRUE(fs::is_directory("folder.csv"));
-    {
-        const HeldFile reader("busy.csv", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
-        ASSERT_TRUE(reader.ok());
-        EXPECT_EQ(test::FailureText([] { ReplaceFileContent("busy.csv", "new"); }),
-            CreateMessage("busy.csv", ERROR_SHARING_VIOLATION));
-    }
-    EXPECT_EQ(Content("busy.csv"), "old");
-    EXPECT_EQ(FolderEntries(m_folder.path()).size(), 2U);
+    const RefusalCase &c = GetParam();
+    const std::unique_ptr<HeldFile> held = c.prepare();
+    ASSERT_TRUE(!held || held->ok());
+    const std::vector<fs::path> before = FolderEntries(m_folder.path());
+    const std::string content = Content(c.saved);
+
+    EXPECT_EQ(
+        test::FailureText([&c] { ReplaceFileContent(c.saved, "new"); }), CreateMessage(c.saved, c.code));
+
+    EXPECT_EQ(FolderEntries(m_folder.path()), before);
+    EXPECT_EQ(Content(c.saved), content);
 }
+
+INSTANTIATE_TEST_SUITE_P(Save, SaveRefusal,
+    ::testing::Values(RefusalCase {"MissingFolder", [] { return nullptr; }, fs::path("nodir") / "out.csv",
+                          ERROR_PATH_NOT_FOUND},
+        RefusalCase {"FolderInPlaceOfFile",
+            [] {
+                fs::create_directory("folder.csv");
+                return nullptr;
+            },
+            "folder.csv", ERROR_ACCESS_DENIED},
+        RefusalCase {"FileHeldOpenByAnotherProgram",
+            [] {
+                std::ofstream("busy.csv", std::ios::binary) << "old";
+                return std::make_unique<HeldFile>(
+                    "busy.csv", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+            },
+            "busy.csv", ERROR_SHARING_VIOLATION}),
+    test::CaseName());
 
 TEST_F(SystemFileWindows, TypedNamesAreTakenAsUtf16)
 {
