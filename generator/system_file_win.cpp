@@ -213,24 +213,55 @@ public:
 
     // Puts the file under the name of a file that did not exist when the
     // save began, and over one that another save made meanwhile: the later
-    // save wins.
+    // save wins. That save may still hold the file it has just renamed for a
+    // moment, which refuses the replacement until it lets go.
     bool moveTo(const std::filesystem::path &target)
     {
-        if (!MoveFileExW(m_path.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH | MOVEFILE_REPLACE_EXISTING))
-            return false;
-        m_path.clear();
-        return true;
+        for (int attempt = 0; attempt < MoveAttempts; ++attempt) {
+            if (MoveFileExW(
+                    m_path.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH | MOVEFILE_REPLACE_EXISTING)) {
+                m_path.clear();
+                return true;
+            }
+            const DWORD error = GetLastError();
+            if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
+                || GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
+                SetLastError(error);
+                return false;
+            }
+            Sleep(1);
+        }
+        return false;
     }
 
 private:
+    // About a tenth of a second, far longer than a save holds a renamed file.
+    static constexpr int MoveAttempts = 100;
+
     FileHandle m_file {INVALID_HANDLE_VALUE};
     std::filesystem::path m_path;
     DWORD m_error = ERROR_SUCCESS;
 };
 
-// Where no file can be put beside the target, its content is written in
-// place. The room is reserved first, so that a full disk fails before the
-// old content is touched.
+// Moves the file's position to `offset`; false on failure.
+bool SeekTo(HANDLE file, std::uint64_t offset)
+{
+    LARGE_INTEGER position {};
+    position.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(file, position, nullptr, FILE_BEGIN);
+}
+
+// Makes the file end at `size`; false on failure.
+bool EndAt(HANDLE file, std::uint64_t size)
+{
+    return SeekTo(file, size) && SetEndOfFile(file);
+}
+
+// Writes the content into the file itself, for a file with other names or
+// where no file can be put beside it. The part past the old end goes first
+// and is flushed: it is all the room the save needs that the file does not
+// have, and writing it leaves the old content untouched, so that a full disk
+// only has to cut the file back to its old length.
 void WriteInPlace(
     const std::filesystem::path &shown, const std::filesystem::path &target, std::string_view bytes)
 {
@@ -238,15 +269,21 @@ void WriteInPlace(
         FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.isOpen())
         ThrowCannotCreate(shown, LastErrorText());
-    LARGE_INTEGER size {};
-    FILE_ALLOCATION_INFO room {};
-    room.AllocationSize.QuadPart = static_cast<LONGLONG>(bytes.size());
-    if (!GetFileSizeEx(file.get(), &size)
-        || (room.AllocationSize.QuadPart > size.QuadPart
-            && !SetFileInformationByHandle(file.get(), FileAllocationInfo, &room, sizeof room)))
+    LARGE_INTEGER oldSize {};
+    if (!GetFileSizeEx(file.get(), &oldSize))
         ThrowWriteError();
-    if (!WriteWhole(file.get(), bytes) || !SetEndOfFile(file.get()) || !FlushFileBuffers(file.get())
-        || !file.close())
+    const auto old = static_cast<std::uint64_t>(oldSize.QuadPart);
+    if (bytes.size() > old) {
+        if (!SeekTo(file.get(), old) || !WriteWhole(file.get(), bytes.substr(static_cast<std::size_t>(old)))
+            || !FlushFileBuffers(file.get())) {
+            EndAt(file.get(), old);
+            ThrowWriteError();
+        }
+    }
+    const std::string_view head
+        = bytes.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), old)));
+    if (!SeekTo(file.get(), 0) || !WriteWhole(file.get(), head) || !EndAt(file.get(), bytes.size())
+        || !FlushFileBuffers(file.get()) || !file.close())
         ThrowWriteError();
 }
 
