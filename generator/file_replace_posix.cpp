@@ -96,7 +96,7 @@ Creation CreationAfter(bool made)
     return errno == EEXIST ? Creation::NameTaken : Creation::Failed;
 }
 
-// A temporary name in the folder, taken again unless the file under it has
+// A temporary name in the folder, removed again unless the file under it has
 // taken the target's place.
 class TemporaryEntry {
 public:

@@ -104,6 +104,24 @@ bool WriteWhole(HANDLE file, std::string_view bytes)
     return true;
 }
 
+// Opens an existing file to save it, shared with nobody: a file that another
+// program holds open is not saved over. A hold of a moment, as another save
+// has on the file it has just put in place, is waited out for a tenth of a
+// second at most.
+HANDLE OpenToSave(const std::filesystem::path &path)
+{
+    constexpr ULONGLONG longestWait = 100;
+    const ULONGLONG start = GetTickCount64();
+    while (true) {
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+            FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION
+            || GetTickCount64() - start > longestWait)
+            return file;
+        Sleep(1);
+    }
+}
+
 // The file as it stands when the save starts.
 struct ExistingFile {
     // Its real path: through any link, so that a link stays a link.
@@ -132,10 +150,8 @@ std::optional<std::filesystem::path> FinalPath(HANDLE file)
 // The file at `path`, or nothing when there is none yet.
 std::optional<ExistingFile> ExistingTarget(const std::filesystem::path &path)
 {
-    // Shared with nobody: a file that another program holds open is not
-    // saved over, and a file the user may not write is found out here.
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL, nullptr));
+    // A file the user may not write is found out here.
+    FileHandle file(OpenToSave(path));
     if (!file.isOpen()) {
         if (GetLastError() == ERROR_FILE_NOT_FOUND)
             return std::nullopt;
@@ -265,8 +281,7 @@ bool EndAt(HANDLE file, std::uint64_t size)
 void WriteInPlace(
     const std::filesystem::path &shown, const std::filesystem::path &target, std::string_view bytes)
 {
-    FileHandle file(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(OpenToSave(target));
     if (!file.isOpen())
         ThrowCannotCreate(shown, LastErrorText());
     LARGE_INTEGER oldSize {};
