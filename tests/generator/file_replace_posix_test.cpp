@@ -20,8 +20,10 @@
 #include <grp.h>
 #include <linux/capability.h>
 #include <linux/fs.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -31,6 +33,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -609,6 +612,44 @@ INSTANTIATE_TEST_SUITE_P(Saves, SaveOnSmallDisk,
     [](const auto &row) {
         return std::string(std::get<0>(row.param).name) + (std::get<1>(row.param) ? "" : "_NamedFile");
     });
+
+// A file system without fallocate (ext2) on a loop device, in a mount
+// namespace of a child process of its own: a file with a second name is
+// written in place there, shorter and longer, and every name sees each save.
+// Skipped where the machine cannot make one (not root, no loop devices).
+TEST(SaveOnExt2, InPlaceSavesNeedNoFallocate)
+{
+    const test::TempCurrentFolder folder;
+    if (::geteuid() != 0
+        || std::system("truncate -s 4M ext2.img && mkfs.ext2 -q ext2.img >/dev/null 2>&1 && mkdir disk") != 0)
+        GTEST_SKIP() << "cannot make an ext2 image here (needs root and mkfs.ext2)";
+    enum { Saved, NoMount, FirstFailed, SecondFailed, NotSeen };
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || std::system("mount -o loop ext2.img disk >/dev/null 2>&1") != 0)
+            ::_exit(NoMount);
+        std::ofstream("disk/out.csv", std::ios::binary) << std::string(5000, 'e');
+        if (::link("disk/out.csv", "disk/other.csv") != 0)
+            ::_exit(NoMount);
+        const std::string longer(9000, 'l');
+        if (FailureText([] { ReplaceFileContent("disk/out.csv", "short\r\n"); }) != NoFailure)
+            ::_exit(FirstFailed);
+        if (Contents("disk/other.csv") != "short\r\n")
+            ::_exit(NotSeen);
+        if (FailureText([&longer] { ReplaceFileContent("disk/out.csv", longer); }) != NoFailure)
+            ::_exit(SecondFailed);
+        ::_exit(Contents("disk/other.csv") == longer ? Saved : NotSeen);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == NoMount)
+        GTEST_SKIP() << "cannot mount a loop device here";
+    EXPECT_EQ(WEXITSTATUS(status), Saved)
+        << "2: the shorter save failed, 3: the longer save failed, 4: the other name did not see a save";
+}
 
 } // namespace
 } // namespace vardelle
