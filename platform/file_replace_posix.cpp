@@ -1,33 +1,35 @@
 // Saving a file's new content so that the file stays what it was: its owner,
-// group, mode, ACL, extended attributes and other names. The new content is
-// written to a file of its own and renamed over the old one only when that
-// file can take the old one's place exactly; otherwise the old file is
-// written in place, with its room reserved first, so that a full disk still
-// leaves it whole.
-#include "system_file.h"
+// group, mode, ACL, extended attributes, flags and other names. The new
+// content is written to a file of its own and renamed over the old one only
+// when that file can take the old one's place exactly; otherwise the old file
+// is written in place, in an order that lets a full disk leave it whole.
+#include "file_replace_posix.h"
 
+#include "file_attributes_posix.h"
 #include "file_descriptor_posix.h"
 #include "file_message.h"
 #include "regular_file_posix.h"
+#include "system_file.h"
+#include "temporary_name.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
-#include <random>
-#include <vector>
+#include <string>
 
 namespace vardelle {
 
 namespace {
+
+SaveCalls g_calls;
 
 // Where the new content goes: the name as given, or, for a link to a regular
 // file, the file it leads to, so that the link stays a link.
@@ -51,7 +53,7 @@ std::filesystem::path FolderOf(const std::filesystem::path &file)
 bool WriteWhole(int fd, std::string_view bytes, off_t offset)
 {
     while (!bytes.empty()) {
-        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+        const ssize_t written = g_calls.writeAt(fd, bytes.data(), bytes.size(), offset);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -77,235 +79,247 @@ void SyncFolder(const std::filesystem::path &folder)
         Synced(handle.get());
 }
 
-// A name beside the target that nobody can guess, so that nobody can put a
-// file or a link there first: ".<name>.<16 random hex digits>".
-std::filesystem::path UnguessableNameBeside(const std::filesystem::path &target)
+// A folder whose entries can be added but never removed or renamed
+// (chattr +a): a file put in it beside the target would stay there for good.
+bool IsAppendOnly(const std::filesystem::path &folder)
 {
-    std::random_device random; // the kernel's random bytes
-    std::array<char, 17> suffix {};
-    std::snprintf(suffix.data(), suffix.size(), "%08x%08x", random(), random());
-    return FolderOf(target) / ("." + target.filename().native() + "." + suffix.data());
+    const FileDescriptor handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    int flags = 0;
+    return handle.isOpen() && ::ioctl(handle.get(), FS_IOC_GETFLAGS, &flags) == 0
+        && (flags & FS_APPEND_FL) != 0;
 }
 
-// The extended attributes of a file, the POSIX ACL (system.posix_acl_access)
-// among them, by name.
-using Attributes = std::vector<std::pair<std::string, std::string>>;
-
-std::optional<std::vector<std::string>> AttributeNames(int fd)
+Creation CreationAfter(bool made)
 {
-    std::string names;
-    while (true) {
-        const ssize_t size = ::flistxattr(fd, nullptr, 0);
-        if (size < 0)
-            return errno == ENOTSUP ? std::optional(std::vector<std::string>()) : std::nullopt;
-        names.resize(static_cast<std::size_t>(size));
-        const ssize_t got = ::flistxattr(fd, names.data(), names.size());
-        if (got >= 0) {
-            names.resize(static_cast<std::size_t>(got));
-            break;
-        }
-        if (errno != ERANGE) // ERANGE: attributes were added meanwhile
-            return std::nullopt;
-    }
-    std::vector<std::string> list;
-    for (std::size_t at = 0; at < names.size();) {
-        const std::size_t end = names.find('\0', at);
-        list.emplace_back(names.substr(at, end - at));
-        at = end == std::string::npos ? names.size() : end + 1;
-    }
-    return list;
+    if (made)
+        return Creation::Made;
+    return errno == EEXIST ? Creation::NameTaken : Creation::Failed;
 }
 
-std::optional<Attributes> AttributesOf(int fd)
-{
-    const std::optional<std::vector<std::string>> names = AttributeNames(fd);
-    if (!names)
-        return std::nullopt;
-    Attributes attributes;
-    for (const std::string &name : *names) {
-        std::string value;
-        while (true) {
-            const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
-            if (size < 0)
-                return std::nullopt;
-            value.resize(static_cast<std::size_t>(size));
-            const ssize_t got = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
-            if (got >= 0) {
-                value.resize(static_cast<std::size_t>(got));
-                break;
-            }
-            if (errno != ERANGE)
-                return std::nullopt;
-        }
-        attributes.emplace_back(name, std::move(value));
-    }
-    return attributes;
-}
-
-// Makes the attributes of `fd` exactly `attributes`: those it has of its own
-// (an ACL inherited from the folder) go, and every one of the old file comes.
-bool SetAttributes(int fd, const Attributes &attributes)
-{
-    const std::optional<std::vector<std::string>> own = AttributeNames(fd);
-    if (!own)
-        return false;
-    for (const std::string &name : *own) {
-        const bool kept = std::any_of(attributes.begin(), attributes.end(),
-            [&name](const auto &attribute) { return attribute.first == name; });
-        if (!kept && ::fremovexattr(fd, name.c_str()) != 0)
-            return false;
-    }
-    return std::all_of(attributes.begin(), attributes.end(), [fd](const auto &attribute) {
-        return ::fsetxattr(fd, attribute.first.c_str(), attribute.second.data(), attribute.second.size(), 0)
-            == 0;
-    });
-}
-
-// Gives the new file the old one's owner, group, mode and attributes; false
-// where the system refuses any of them (another user's file, a group the
-// saving user is not in, a security label), and then the old file is written
-// in place instead. The owner goes first, since changing it clears the
-// set-user-ID and set-group-ID bits, and the outcome is checked, since a
-// system may quietly drop such a bit.
-bool TakeIdentity(int fd, int oldFd, const struct stat &old)
-{
-    const std::optional<Attributes> attributes = AttributesOf(oldFd);
-    if (!attributes || !SetAttributes(fd, *attributes))
-        return false;
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0 || ::fchmod(fd, old.st_mode & 07777) != 0)
-        return false;
-    struct stat now { };
-    return ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid
-        && (now.st_mode & 07777) == (old.st_mode & 07777);
-}
-
-// A new file in `folder` for the content, not yet under any name where the
-// system can do that (O_TMPFILE), so that a save killed half-way leaves
-// nothing behind. Elsewhere it has an unguessable name at once, and a save
-// killed half-way leaves that ".<name>.<random>" file beside the target.
-class NewFile {
+// A temporary name in the folder, removed again unless the file under it has
+// taken the target's place.
+class TemporaryEntry {
 public:
-    NewFile(const std::filesystem::path &folder, const std::filesystem::path &target)
+    explicit TemporaryEntry(std::filesystem::path path = {}) : m_path(std::move(path)) { }
+    ~TemporaryEntry()
     {
-        // 0666 less the umask (or the folder's default ACL), as for any file
-        // the user creates.
-        m_file.reset(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-        if (m_file.isOpen() || (errno != EOPNOTSUPP && errno != EISDIR))
-            return;
-        for (int attempt = 0; attempt < 8 && !m_file.isOpen(); ++attempt) {
-            m_name = UnguessableNameBeside(target);
-            m_file.reset(::open(m_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-            if (!m_file.isOpen() && errno != EEXIST)
-                break;
-        }
-        if (!m_file.isOpen())
-            m_name.clear();
+        if (!m_path.empty())
+            ::unlink(m_path.c_str());
     }
-    ~NewFile()
+    TemporaryEntry(const TemporaryEntry &) = delete;
+    TemporaryEntry &operator=(const TemporaryEntry &) = delete;
+
+    bool exists() const { return !m_path.empty(); }
+
+    // Renames the entry over `target`, whatever is there; false with errno
+    // set and nothing changed.
+    bool renameTo(const std::filesystem::path &target)
     {
-        m_file.close();
-        if (!m_name.empty())
-            ::unlink(m_name.c_str());
-    }
-    NewFile(const NewFile &) = delete;
-    NewFile &operator=(const NewFile &) = delete;
-
-    bool isOpen() const { return m_file.isOpen(); }
-    int get() const { return m_file.get(); }
-
-    // The whole content on the disk, or false: a short write, a failed sync
-    // and a failed close all count, since each can be how a full disk shows.
-    bool write(std::string_view bytes) { return WriteWhole(m_file.get(), bytes, 0) && Synced(m_file.get()); }
-
-    // Puts the file under `target`, which must not exist yet; false with
-    // errno set.
-    bool linkAs(const std::filesystem::path &target)
-    {
-        if (!m_name.empty())
-            return ::link(m_name.c_str(), target.c_str()) == 0;
-        // Through /proc for any user; with AT_EMPTY_PATH only for a process
-        // that may read any file.
-        const std::string self = "/proc/self/fd/" + std::to_string(m_file.get());
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
-            return true;
-        return errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0
-            && ::linkat(m_file.get(), "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0;
-    }
-
-    // Puts the file in the place of `target`; false, with nothing changed,
-    // where the system does not let it.
-    bool replace(const std::filesystem::path &target)
-    {
-        if (m_name.empty()) {
-            // A nameless file gets an unguessable name for the one step
-            // between linking it and renaming it over the target.
-            const std::filesystem::path name = UnguessableNameBeside(target);
-            if (!linkAs(name))
-                return false;
-            m_name = name;
-        }
-        if (::rename(m_name.c_str(), target.c_str()) != 0)
+        if (::rename(m_path.c_str(), target.c_str()) != 0)
             return false;
-        m_name.clear();
+        m_path.clear();
         return true;
     }
 
 private:
-    FileDescriptor m_file;
-    std::filesystem::path m_name;
+    std::filesystem::path m_path;
 };
 
-// Writes the content into the old file itself. Its room is reserved first:
-// where the disk cannot give it, the old content has not been touched yet.
-void WriteInPlace(FileDescriptor &file, std::string_view bytes)
+// A new file for the content, beside the target but not under its name yet.
+class NewFile {
+public:
+    virtual ~NewFile() = default;
+    NewFile(const NewFile &) = delete;
+    NewFile &operator=(const NewFile &) = delete;
+
+    int get() const { return m_file.get(); }
+
+    // The whole content on the disk, or false: a short write and a failed
+    // sync both count, since each can be how a full disk shows.
+    bool write(std::string_view bytes) { return WriteWhole(m_file.get(), bytes, 0) && Synced(m_file.get()); }
+
+    // Puts the file in the place of `target`, replacing whatever is there, so
+    // that of two saves at once the later one wins; false with errno set and
+    // the target untouched where the system does not let it.
+    virtual bool replace(const std::filesystem::path &target) = 0;
+
+protected:
+    explicit NewFile(int fd) : m_file(fd) { }
+
+private:
+    FileDescriptor m_file;
+};
+
+// A file with no name at all (O_TMPFILE): a save killed half-way leaves
+// nothing behind. It gets a temporary name only for the one step between
+// linking it and renaming it over the target.
+class NamelessFile : public NewFile {
+public:
+    NamelessFile(int fd, std::filesystem::path folder) : NewFile(fd), m_folder(std::move(folder)) { }
+
+    bool replace(const std::filesystem::path &target) override
+    {
+        TemporaryEntry entry(CreateUnderTemporaryName(
+            m_folder, [this](const std::filesystem::path &name) { return CreationAfter(linkAs(name)); }));
+        return entry.exists() && entry.renameTo(target);
+    }
+
+private:
+    // Through /proc for any user; with AT_EMPTY_PATH only for a process that
+    // may read any file. False with errno set.
+    bool linkAs(const std::filesystem::path &name) const
+    {
+        const std::string self = "/proc/self/fd/" + std::to_string(get());
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        return errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0
+            && ::linkat(get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+    }
+
+    std::filesystem::path m_folder;
+};
+
+// A file under a temporary name from the start, where the file system has no
+// nameless files; a save killed half-way leaves that name behind.
+class NamedFile : public NewFile {
+public:
+    NamedFile(int fd, std::filesystem::path name) : NewFile(fd), m_entry(std::move(name)) { }
+
+    bool replace(const std::filesystem::path &target) override { return m_entry.renameTo(target); }
+
+private:
+    TemporaryEntry m_entry;
+};
+
+// 0666 less the umask (or the folder's default ACL), as for any file the user
+// creates. Nothing, with errno set, where the folder takes no new file.
+std::unique_ptr<NewFile> OpenNewFile(const std::filesystem::path &folder)
+{
+    if (g_calls.namelessFiles) {
+        const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return std::make_unique<NamelessFile>(fd, folder);
+        if (errno != EOPNOTSUPP && errno != EISDIR)
+            return nullptr;
+    }
+    int fd = -1;
+    const std::filesystem::path name
+        = CreateUnderTemporaryName(folder, [&fd](const std::filesystem::path &path) {
+              fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+              return CreationAfter(fd >= 0);
+          });
+    if (name.empty())
+        return nullptr;
+    return std::make_unique<NamedFile>(fd, name);
+}
+
+// Gives the new file, its content written already, the old one's owner,
+// group, attributes and mode, in that order: changing the owner clears the
+// set-user-ID and set-group-ID bits and a file capability, and writing clears
+// those bits again for a saver who is not root. The outcome is checked, since
+// a file system may quietly drop a bit. False where the system refuses any of
+// them (another user's file, a group the saver is not in, a security label),
+// and then the old file is written in place instead.
+bool TakeIdentity(int fd, int oldFd, const struct stat &old)
+{
+    const std::optional<FileAttributes> attributes = FileAttributes::of(oldFd);
+    struct stat now { };
+    if (!attributes || ::fstat(fd, &now) != 0)
+        return false;
+    // What is right already is left alone: some file systems (FAT through
+    // FUSE) can change neither owner nor mode.
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+    if (!attributes->giveTo(fd) || ::fstat(fd, &now) != 0)
+        return false;
+    if ((now.st_mode & 07777) != (old.st_mode & 07777) && ::fchmod(fd, old.st_mode & 07777) != 0)
+        return false;
+    return ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid
+        && (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+// Writes the content into the old file itself, of `oldSize` bytes. The part
+// past the old end goes first and is synced: it is all the room the save
+// needs that the file does not have, and writing it leaves the old content
+// untouched, so that a full disk only has to cut the file back to its old
+// length. This asks nothing of the file system beyond writing (no fallocate,
+// which some have not, and which can fail after growing the file).
+void WriteInPlace(FileDescriptor &file, off_t oldSize, std::string_view bytes)
 {
     const auto size = static_cast<off_t>(bytes.size());
-    if (size > 0 && ::posix_fallocate(file.get(), 0, size) != 0)
-        ThrowWriteError();
-    if (!WriteWhole(file.get(), bytes, 0) || ::ftruncate(file.get(), size) != 0 || !Synced(file.get())
+    if (size > oldSize) {
+        const std::string_view tail = bytes.substr(static_cast<std::size_t>(oldSize));
+        if (!WriteWhole(file.get(), tail, oldSize) || !Synced(file.get())) {
+            [[maybe_unused]] const int ignored = ::ftruncate(file.get(), oldSize);
+            ThrowWriteError();
+        }
+    }
+    const std::string_view head = bytes.substr(0, static_cast<std::size_t>(std::min(size, oldSize)));
+    if (!WriteWhole(file.get(), head, 0) || ::ftruncate(file.get(), size) != 0 || !Synced(file.get())
         || !file.close())
         ThrowWriteError();
 }
 
-void RequireRegularFile(const std::filesystem::path &path, const struct stat &status)
+// A folder that keeps every entry gets the file under its own name at once,
+// written in place; another save that made it meanwhile is written over.
+void CreateInPlace(
+    const std::filesystem::path &shown, const std::filesystem::path &target, std::string_view bytes)
 {
-    if (const std::optional<std::string> why = WhyNotRegularFile(status))
-        ThrowCannotCreate(path, *why);
+    FileDescriptor file(
+        ::open(target.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    struct stat status { };
+    if (!file.isOpen() || ::fstat(file.get(), &status) != 0)
+        ThrowCannotCreate(shown, errno);
+    RequireRegularFile(shown, status, ThrowCannotCreate);
+    WriteInPlace(file, status.st_size, bytes);
 }
 
-void CreateNew(const std::filesystem::path &path, std::string_view bytes)
+void CreateNew(
+    const std::filesystem::path &shown, const std::filesystem::path &target, std::string_view bytes)
 {
-    NewFile file(FolderOf(path), path);
-    if (!file.isOpen())
-        ThrowCannotCreate(path, errno);
-    if (!file.write(bytes))
+    const std::filesystem::path folder = FolderOf(target);
+    if (IsAppendOnly(folder)) {
+        CreateInPlace(shown, target, bytes);
+        return;
+    }
+    const std::unique_ptr<NewFile> file = OpenNewFile(folder);
+    if (!file)
+        ThrowCannotCreate(shown, errno); // a missing folder shows here
+    if (!file->write(bytes))
         ThrowWriteError();
-    if (!file.linkAs(path))
-        ThrowCannotCreate(path, errno);
-    SyncFolder(FolderOf(path));
+    if (!file->replace(target))
+        ThrowCannotCreate(shown, errno);
+    SyncFolder(folder);
 }
 
 // Saves over the regular file `target`, open for writing as `old`.
 void SaveOver(FileDescriptor &old, const struct stat &status, const std::filesystem::path &target,
     std::string_view bytes)
 {
-    if (status.st_nlink == 1) {
-        NewFile file(FolderOf(target), target);
-        // A folder the user cannot write, or a file the new one cannot
-        // stand in for, is saved in place instead.
-        if (file.isOpen() && TakeIdentity(file.get(), old.get(), status)) {
-            if (!file.write(bytes))
+    const std::filesystem::path folder = FolderOf(target);
+    // Another name of the file must see the save, and a folder that keeps
+    // every entry would keep the new file's temporary name too.
+    if (status.st_nlink == 1 && !IsAppendOnly(folder)) {
+        // A folder the user cannot write, or a file the new one cannot stand
+        // in for, is saved in place instead.
+        if (const std::unique_ptr<NewFile> file = OpenNewFile(folder)) {
+            if (!file->write(bytes))
                 ThrowWriteError();
-            if (file.replace(target)) {
-                SyncFolder(FolderOf(target));
+            if (TakeIdentity(file->get(), old.get(), status) && file->replace(target)) {
+                SyncFolder(folder);
                 return;
             }
         }
     }
-    WriteInPlace(old, bytes);
+    WriteInPlace(old, status.st_size, bytes);
 }
 
 } // namespace
+
+void UseSaveCalls(const SaveCalls &calls)
+{
+    g_calls = calls;
+}
 
 void ReplaceFileContent(const std::filesystem::path &path, std::string_view bytes)
 {
@@ -318,10 +332,10 @@ void ReplaceFileContent(const std::filesystem::path &path, std::string_view byte
     if (::stat(target.c_str(), &status) != 0) {
         if (errno != ENOENT)
             ThrowCannotCreate(path, errno);
-        CreateNew(target, bytes); // a missing folder shows here
+        CreateNew(path, target, bytes);
         return;
     }
-    RequireRegularFile(path, status);
+    RequireRegularFile(path, status, ThrowCannotCreate);
     // Opening for writing is what tells whether the user may change the
     // file; O_NONBLOCK keeps a FIFO put there after the look from holding
     // the open until a reader comes.
@@ -330,7 +344,7 @@ void ReplaceFileContent(const std::filesystem::path &path, std::string_view byte
         ThrowCannotCreate(path, errno);
     if (::fstat(old.get(), &status) != 0)
         ThrowCannotCreate(path, errno);
-    RequireRegularFile(path, status);
+    RequireRegularFile(path, status, ThrowCannotCreate);
     SaveOver(old, status, target, bytes);
 }
 

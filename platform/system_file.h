@@ -20,10 +20,12 @@ namespace vardelle {
 std::string ReadRegularFile(const std::filesystem::path &path, std::size_t limit);
 
 // Makes `bytes` the content of the file at `path`, creating it where there is
-// none, so that a failure at any point leaves the earlier content whole. A
-// link to a regular file writes that file and stays a link; a folder, a FIFO
-// or a device is refused. Throws "Cannot create file ..." or "Stream write
-// error".
+// none, so that a failure at any point leaves the earlier file as it was,
+// length included. The file keeps what makes it that file (owner, mode,
+// attributes, every other name of it); a link to a regular file writes that
+// file and stays a link; a folder, a FIFO or a device is refused. Of two saves
+// of one new name at once, the later one wins. Throws "Cannot create file
+// ..." or "Stream write error".
 void ReplaceFileContent(const std::filesystem::path &path, std::string_view bytes);
 
 // A name the user typed, as the system's file names spell it (on POSIX in

@@ -2,13 +2,13 @@
 
 #include "file_message.h"
 #include "system_text.h"
+#include "temporary_name.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <random>
 
 namespace vardelle {
 
@@ -83,26 +83,54 @@ bool WriteWhole(HANDLE file, std::string_view bytes)
     return true;
 }
 
-// A name in the target's folder that nobody can guess ahead, so that no
-// file put there beforehand can stand in for it.
-std::filesystem::path UnpredictableNameBeside(const std::filesystem::path &target)
+// Opens an existing file to save it, shared with nobody: a file that another
+// program holds open is not saved over. A hold of a moment, as another save
+// has on the file it has just put in place, is waited out for a tenth of a
+// second at most.
+HANDLE OpenToSave(const std::filesystem::path &path)
 {
-    static std::random_device source;
-    std::uniform_int_distribution<unsigned> digit(0, 15);
-    std::wstring name = L".vardelle-";
-    for (int i = 0; i < 16; ++i)
-        name += L"0123456789abcdef"[digit(source)];
-    return target.parent_path() / (name + L".tmp");
+    constexpr ULONGLONG longestWait = 100;
+    const ULONGLONG start = GetTickCount64();
+    while (true) {
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+            FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION
+            || GetTickCount64() - start > longestWait)
+            return file;
+        Sleep(1);
+    }
 }
 
-// The file as it stands when the save starts: its real path (through any
-// link, so that a link stays a link), or nothing when there is none yet.
-std::optional<std::filesystem::path> ExistingTarget(const std::filesystem::path &path)
+// The file as it stands when the save starts.
+struct ExistingFile {
+    // Its real path: through any link, so that a link stays a link.
+    std::filesystem::path path;
+    // How many names it has: a save must reach them all.
+    DWORD links = 1;
+};
+
+// The final path of an open file, or nothing where the system has none.
+std::optional<std::filesystem::path> FinalPath(HANDLE file)
 {
-    // Shared with nobody: a file that another program holds open is not
-    // saved over, and a file the user may not write is found out here.
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::wstring real(MAX_PATH, L'\0');
+    while (true) {
+        const DWORD length = GetFinalPathNameByHandleW(
+            file, real.data(), static_cast<DWORD>(real.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return std::nullopt;
+        if (length < real.size()) {
+            real.resize(length);
+            return std::filesystem::path(real);
+        }
+        real.resize(length);
+    }
+}
+
+// The file at `path`, or nothing when there is none yet.
+std::optional<ExistingFile> ExistingTarget(const std::filesystem::path &path)
+{
+    // A file the user may not write is found out here.
+    FileHandle file(OpenToSave(path));
     if (!file.isOpen()) {
         if (GetLastError() == ERROR_FILE_NOT_FOUND)
             return std::nullopt;
@@ -110,18 +138,9 @@ std::optional<std::filesystem::path> ExistingTarget(const std::filesystem::path 
     }
     if (const std::optional<std::string> reason = WhyNotRegular(file.get()))
         ThrowCannotCreate(path, *reason);
-    std::wstring real(MAX_PATH, L'\0');
-    while (true) {
-        const DWORD length = GetFinalPathNameByHandleW(
-            file.get(), real.data(), static_cast<DWORD>(real.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0)
-            return path; // no final name to be had: the name as given
-        if (length < real.size()) {
-            real.resize(length);
-            return std::filesystem::path(real);
-        }
-        real.resize(length);
-    }
+    BY_HANDLE_FILE_INFORMATION information {};
+    const DWORD links = GetFileInformationByHandle(file.get(), &information) ? information.nNumberOfLinks : 1;
+    return ExistingFile {FinalPath(file.get()).value_or(path), links};
 }
 
 // The attributes a user sets on a file, which ReplaceFileW carries over on
@@ -143,16 +162,14 @@ class FileBeside {
 public:
     explicit FileBeside(const std::filesystem::path &target)
     {
-        for (int attempt = 0; attempt < 16 && !m_file.isOpen(); ++attempt) {
-            m_path = UnpredictableNameBeside(target);
+        m_path = CreateUnderTemporaryName(target.parent_path(), [this](const std::filesystem::path &name) {
             m_file.reset(CreateFileW(
-                m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-            if (!m_file.isOpen() && GetLastError() != ERROR_FILE_EXISTS)
-                break;
-        }
+                name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (m_file.isOpen())
+                return Creation::Made;
+            return GetLastError() == ERROR_FILE_EXISTS ? Creation::NameTaken : Creation::Failed;
+        });
         m_error = m_file.isOpen() ? ERROR_SUCCESS : GetLastError();
-        if (!m_file.isOpen())
-            m_path.clear();
     }
     ~FileBeside()
     {
@@ -189,39 +206,78 @@ public:
         return false;
     }
 
+    // Puts the file under the name of a file that did not exist when the
+    // save began, and over one that another save made meanwhile: the later
+    // save wins. That save may still hold the file it has just renamed for a
+    // moment, which refuses the replacement until it lets go.
     bool moveTo(const std::filesystem::path &target)
     {
-        if (!MoveFileExW(m_path.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
-            return false;
-        m_path.clear();
-        return true;
+        for (int attempt = 0; attempt < MoveAttempts; ++attempt) {
+            if (MoveFileExW(
+                    m_path.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH | MOVEFILE_REPLACE_EXISTING)) {
+                m_path.clear();
+                return true;
+            }
+            const DWORD error = GetLastError();
+            if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
+                || GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
+                SetLastError(error);
+                return false;
+            }
+            Sleep(1);
+        }
+        return false;
     }
 
 private:
+    // About a tenth of a second, far longer than a save holds a renamed file.
+    static constexpr int MoveAttempts = 100;
+
     FileHandle m_file {INVALID_HANDLE_VALUE};
     std::filesystem::path m_path;
     DWORD m_error = ERROR_SUCCESS;
 };
 
-// Where no file can be put beside the target, its content is written in
-// place. The room is reserved first, so that a full disk fails before the
-// old content is touched.
+// Moves the file's position to `offset`; false on failure.
+bool SeekTo(HANDLE file, std::uint64_t offset)
+{
+    LARGE_INTEGER position {};
+    position.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(file, position, nullptr, FILE_BEGIN);
+}
+
+// Makes the file end at `size`; false on failure.
+bool EndAt(HANDLE file, std::uint64_t size)
+{
+    return SeekTo(file, size) && SetEndOfFile(file);
+}
+
+// Writes the content into the file itself, for a file with other names or
+// where no file can be put beside it. The part past the old end goes first
+// and is flushed: it is all the room the save needs that the file does not
+// have, and writing it leaves the old content untouched, so that a full disk
+// only has to cut the file back to its old length.
 void WriteInPlace(
     const std::filesystem::path &shown, const std::filesystem::path &target, std::string_view bytes)
 {
-    FileHandle file(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(OpenToSave(target));
     if (!file.isOpen())
         ThrowCannotCreate(shown, LastErrorText());
-    LARGE_INTEGER size {};
-    FILE_ALLOCATION_INFO room {};
-    room.AllocationSize.QuadPart = static_cast<LONGLONG>(bytes.size());
-    if (!GetFileSizeEx(file.get(), &size)
-        || (room.AllocationSize.QuadPart > size.QuadPart
-            && !SetFileInformationByHandle(file.get(), FileAllocationInfo, &room, sizeof room)))
+    LARGE_INTEGER oldSize {};
+    if (!GetFileSizeEx(file.get(), &oldSize))
         ThrowWriteError();
-    if (!WriteWhole(file.get(), bytes) || !SetEndOfFile(file.get()) || !FlushFileBuffers(file.get())
-        || !file.close())
+    const auto old = static_cast<std::uint64_t>(oldSize.QuadPart);
+    if (bytes.size() > old) {
+        if (!SeekTo(file.get(), old) || !WriteWhole(file.get(), bytes.substr(static_cast<std::size_t>(old)))
+            || !FlushFileBuffers(file.get())) {
+            EndAt(file.get(), old);
+            ThrowWriteError();
+        }
+    }
+    const std::string_view head
+        = bytes.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), old)));
+    if (!SeekTo(file.get(), 0) || !WriteWhole(file.get(), head) || !EndAt(file.get(), bytes.size())
+        || !FlushFileBuffers(file.get()) || !file.close())
         ThrowWriteError();
 }
 
@@ -248,8 +304,14 @@ std::string ReadRegularFile(const std::filesystem::path &path, std::size_t limit
 
 void ReplaceFileContent(const std::filesystem::path &path, std::string_view bytes)
 {
-    const std::optional<std::filesystem::path> existing = ExistingTarget(path);
-    const std::filesystem::path target = existing.value_or(path);
+    const std::optional<ExistingFile> existing = ExistingTarget(path);
+    const std::filesystem::path target = existing ? existing->path : path;
+    // ReplaceFileW keeps attributes and access lists but not other names:
+    // a file with several is written in place, where they all see it.
+    if (existing && existing->links > 1) {
+        WriteInPlace(path, target, bytes);
+        return;
+    }
     FileBeside file(target);
     if (!file.isOpen()) {
         if (!existing)

@@ -31,6 +31,8 @@ test=(
   "${windows[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev clang-format clang-tidy
+  # An ext2 image for the save test on a file system without fallocate.
+  e2fsprogs
   # A display for the window tests, and the accessibility bus they read.
   xvfb xauth openbox dbus at-spi2-core python3 python3-pyatspi xdotool
   # The real program driven from outside: its windows listed and looked at,

@@ -2,24 +2,38 @@
 // mode, ACL, extended attributes, other names), works wherever the file
 // itself may be written, cannot be blocked by another user, and leaves nothing
 // behind when killed. The saves run as other users in child processes, which
-// needs root; numeric ids need no accounts.
+// needs root; numeric ids need no accounts. The file systems that have no
+// nameless files, and a disk that fills up, are stood in for through
+// SaveCalls.
 #include "case_name.h"
+#include "failure.h"
 #include "failure_text.h"
+#include "file_replace_posix.h"
+#include "file_save_cases.h"
 #include "system_file.h"
 #include "temp_current_folder.h"
+#include "temporary_name.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/capability.h>
+#include <linux/fs.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -82,6 +96,7 @@ struct Identity {
     gid_t gid = 0;
     mode_t mode = 0;
     nlink_t links = 0;
+    int flags = 0;
     std::map<std::string, std::string> attributes;
 
     bool operator==(const Identity &) const = default;
@@ -90,9 +105,32 @@ struct Identity {
 void PrintTo(const Identity &identity, std::ostream *out)
 {
     *out << "owner " << identity.uid << ":" << identity.gid << ", mode " << std::oct << identity.mode
-         << std::dec << ", " << identity.links << " link(s), attributes";
+         << std::dec << ", " << identity.links << " link(s), flags " << std::hex << identity.flags << std::dec
+         << ", attributes";
     for (const auto &[name, value] : identity.attributes)
         *out << " " << name << "(" << value.size() << " bytes)";
+}
+
+// The chattr flags of a file, or -1 where its file system has none.
+int FlagsOf(const std::filesystem::path &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int flags = -1;
+    if (fd < 0 || ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+        flags = -1;
+    if (fd >= 0)
+        ::close(fd);
+    return flags;
+}
+
+// Sets chattr flags, as root; false where the file system has none.
+bool SetFlags(const std::filesystem::path &path, int flags)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return set;
 }
 
 Identity IdentityOf(const std::filesystem::path &path)
@@ -101,7 +139,7 @@ Identity IdentityOf(const std::filesystem::path &path)
     struct stat status { };
     if (::stat(path.c_str(), &status) != 0)
         return identity;
-    identity = {status.st_uid, status.st_gid, status.st_mode & 07777, status.st_nlink, {}};
+    identity = {status.st_uid, status.st_gid, status.st_mode & 07777, status.st_nlink, FlagsOf(path), {}};
     std::string names(65536, '\0');
     const ssize_t size = ::listxattr(path.c_str(), names.data(), names.size());
     names.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
@@ -136,6 +174,15 @@ std::string AccessAcl()
     std::string bytes(reinterpret_cast<const char *>(&version), sizeof version);
     bytes.append(reinterpret_cast<const char *>(entries), sizeof entries);
     return bytes;
+}
+
+// A file capability as the kernel stores it: binding to low ports.
+std::string Capability()
+{
+    vfs_cap_data data {};
+    data.magic_etc = VFS_CAP_REVISION_2;
+    data.data[0].permitted = 1U << CAP_NET_BIND_SERVICE;
+    return {reinterpret_cast<const char *>(&data), XATTR_CAPS_SZ_2};
 }
 
 // Runs `action` in a child process as `saver` (after `beforeSwitch`, still as
@@ -201,7 +248,7 @@ TEST_P(SaveKeepsTheFile, ContentChangesAndNothingElse)
 {
     const KeptCase &c = GetParam();
     c.prepare();
-    if (HasFatalFailure())
+    if (HasFatalFailure() || IsSkipped())
         return;
     const Identity before = IdentityOf(c.saved);
     const bool wasLink = IsLink(c.saved);
@@ -257,6 +304,36 @@ INSTANTIATE_TEST_SUITE_P(Targets, SaveKeepsTheFile,
                 ASSERT_EQ(::setxattr("box/out.csv", "user.origin", "phrases", 7, 0), 0);
             },
             "box/out.csv", TeamMember, {}},
+        // Changing the owner takes a file capability away, and writing takes
+        // set-user-ID away from a saver who is not root: both come after.
+        KeptCase {"CapabilityKept",
+            [] {
+                MakeFile("out.csv", 0755, User, UserGroup);
+                const std::string capability = Capability();
+                ASSERT_EQ(
+                    ::setxattr("out.csv", "security.capability", capability.data(), capability.size(), 0), 0);
+            },
+            "out.csv", Root, {}},
+        KeptCase {"SetUserIdKept",
+            [] {
+                UsersBox();
+                MakeFile("box/out.csv", 04755, User, UserGroup);
+            },
+            "box/out.csv", TeamMember, {}},
+        KeptCase {"SetGroupIdKept",
+            [] {
+                UsersBox();
+                MakeFile("box/out.csv", 02755, User, Team);
+            },
+            "box/out.csv", TeamMember, {}},
+        KeptCase {"NoDumpAndNoAccessTimeFlagsKept",
+            [] {
+                UsersBox();
+                MakeFile("box/out.csv", 0644, User, UserGroup);
+                if (!SetFlags("box/out.csv", FlagsOf("box/out.csv") | FS_NODUMP_FL | FS_NOATIME_FL))
+                    GTEST_SKIP() << "this file system has no chattr flags";
+            },
+            "box/out.csv", TeamMember, {}},
         KeptCase {"SecondHardLinkSeesTheSave",
             [] {
                 UsersBox();
@@ -297,26 +374,77 @@ TEST_F(SaveAsUser, ReadOnlyFileIsRefused)
     EXPECT_EQ(Contents("box/out.csv"), EarlierText);
 }
 
-// Another user who fills a shared folder with the names a save might use
-// blocks nothing, and the squatted files stay as they were.
+// The names a save tries, known to the test: 1, 2, 3... in turn.
+std::atomic<std::uint64_t> g_namesAsked {0};
+
+std::uint64_t CountingSource()
+{
+    return ++g_namesAsked;
+}
+
+// Another user who fills a shared folder with the names a save tries blocks
+// nothing, and the squatted files and the file a squatted link leads to stay
+// as they were. All names but the last are taken, so that the save must meet
+// each of them.
 TEST_F(SaveAsUser, SquattedNamesBlockNothing)
 {
     MakeFolder("shared", 01777, 0, 0);
-    const auto squat = [] {
-        // Every name of the form ".vardelle-<pid>-<n>" this process could pick.
-        for (int n = 0; n < 100; ++n) {
-            const std::string name
-                = "shared/.vardelle-" + std::to_string(::getpid()) + "-" + std::to_string(n);
-            std::ofstream(name) << "squatter";
-            [[maybe_unused]] const int ignored = ::chown(name.c_str(), OtherUser, OtherUser);
-        }
-    };
-    EXPECT_EQ(FailureAs(
-                  TeamMember, [] { ReplaceFileContent("shared/mine.csv", NewText); }, squat),
-        NoFailure);
-    EXPECT_EQ(Contents("shared/mine.csv"), NewText);
+    MakeFile("victim", 0666, OtherUser, OtherUser);
+    const std::filesystem::path shared = "shared";
+    for (std::uint64_t n = 1; n < TemporaryNameTries; ++n) {
+        const std::filesystem::path name = shared / TemporaryName(n);
+        if (n == 1)
+            ASSERT_EQ(::symlink((m_folder.path() / "victim").c_str(), name.c_str()), 0);
+        else
+            MakeFile(name, 0666, OtherUser, OtherUser);
+    }
+    for (const char *saved : {"shared/new.csv", "shared/mine.csv"}) {
+        SCOPED_TRACE(saved);
+        if (saved == std::string("shared/mine.csv"))
+            MakeFile(saved, 0644, User, UserGroup);
+        const auto save = [saved] {
+            g_namesAsked = 0;
+            UseTemporaryNameSource(&CountingSource);
+            ReplaceFileContent(saved, NewText);
+            if (g_namesAsked != TemporaryNameTries)
+                throw Failure("the save tried " + std::to_string(g_namesAsked) + " names");
+        };
+        EXPECT_EQ(FailureAs(TeamMember, save), NoFailure);
+        EXPECT_EQ(Contents(saved), NewText);
+    }
+    EXPECT_EQ(Contents("victim"), EarlierText);
+    EXPECT_TRUE(IsLink(shared / TemporaryName(1)));
+    for (std::uint64_t n = 2; n < TemporaryNameTries; ++n)
+        EXPECT_EQ(Contents(shared / TemporaryName(n)), EarlierText) << n;
     const auto entries = std::distance(std::filesystem::directory_iterator("shared"), {});
-    EXPECT_EQ(entries, 101);
+    EXPECT_EQ(entries, TemporaryNameTries - 1 + 2);
+}
+
+// A folder whose entries can be added but never removed (chattr +a) gets no
+// file it would keep for good: both a new file and a saved one are written
+// under their own names.
+TEST(SaveInAppendOnlyFolder, LeavesNoOtherFile)
+{
+    const test::TempCurrentFolder folder;
+    std::filesystem::create_directory("log");
+    std::ofstream("log/out.csv", std::ios::binary) << EarlierText;
+    if (!SetFlags("log", FS_APPEND_FL))
+        GTEST_SKIP() << "no append-only folders here (needs root and a file system with chattr flags)";
+    struct Unflag {
+        ~Unflag() { SetFlags("log", 0); }
+    } const unflag;
+
+    EXPECT_EQ(FailureText([] { ReplaceFileContent("log/out.csv", NewText); }), NoFailure);
+    EXPECT_EQ(FailureText([] { ReplaceFileContent("log/new.csv", NewText); }), NoFailure);
+    EXPECT_EQ(FailureText([] { ReplaceFileContent("log/new.csv", "x"); }), NoFailure);
+
+    std::vector<std::string> entries;
+    for (const auto &entry : std::filesystem::directory_iterator("log"))
+        entries.push_back(entry.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string> {"new.csv", "out.csv"}));
+    EXPECT_EQ(Contents("log/out.csv"), NewText);
+    EXPECT_EQ(Contents("log/new.csv"), "x");
 }
 
 // The new content's own file, as a saving process has it open: in `folder`
@@ -367,6 +495,160 @@ TEST(SaveKilled, LeavesTheEarlierFileAndNothingElse)
     for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
         entries.push_back(entry.path().filename().string());
     EXPECT_EQ(entries, std::vector<std::string> {"out.csv"});
+}
+
+using test::FileSave;
+using test::LongestNameCase;
+using test::SaveCase;
+
+// The longest name a file here may have: the save's own temporary name must
+// not be what makes it too long.
+INSTANTIATE_TEST_SUITE_P(Posix, FileSave,
+    ::testing::Values(LongestNameCase("LongestNewName", false, NAME_MAX),
+        LongestNameCase("LongestNameReplaced", true, NAME_MAX)),
+    test::CaseName());
+
+// Saves where the file system has no nameless files (FAT, exFAT, FUSE): the
+// new content goes under a temporary name from the start.
+class NamedFileSave : public FileSave {
+protected:
+    void SetUp() override { UseSaveCalls({.namelessFiles = false}); }
+    void TearDown() override { UseSaveCalls({}); }
+};
+
+TEST_P(NamedFileSave, LeavesEveryNameAsExpected)
+{
+    test::ExpectSave(GetParam());
+}
+
+std::vector<SaveCase> NamedFileCases()
+{
+    std::vector<SaveCase> cases = test::SharedSaveCases();
+    cases.push_back(LongestNameCase("LongestNewName", false, NAME_MAX));
+    cases.push_back(LongestNameCase("LongestNameReplaced", true, NAME_MAX));
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WithoutNamelessFiles, NamedFileSave, ::testing::ValuesIn(NamedFileCases()), test::CaseName());
+
+// A disk with g_room bytes left: a write past a file's end takes from them,
+// writes what fits and then fails as a full disk does.
+off_t g_room = 0;
+
+ssize_t WriteOnSmallDisk(int fd, const void *bytes, std::size_t size, off_t offset)
+{
+    struct stat status { };
+    if (::fstat(fd, &status) != 0)
+        return -1;
+    const off_t end = std::max(offset, status.st_size);
+    const off_t fits = end - offset + g_room;
+    if (fits <= 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const ssize_t written = ::pwrite(fd, bytes, std::min(size, static_cast<std::size_t>(fits)), offset);
+    if (written > 0)
+        g_room -= std::max<off_t>(0, offset + written - end);
+    return written;
+}
+
+struct DiskCase {
+    const char *name;
+    // A second name makes the save write the file in place.
+    bool secondName;
+    std::size_t earlierSize;
+    std::size_t newSize;
+    off_t room;
+    bool fits;
+};
+
+class SaveOnSmallDisk : public ::testing::TestWithParam<std::tuple<DiskCase, bool>> {
+protected:
+    void SetUp() override
+    {
+        g_room = std::get<0>(GetParam()).room;
+        UseSaveCalls({.namelessFiles = std::get<1>(GetParam()), .writeAt = &WriteOnSmallDisk});
+    }
+    void TearDown() override { UseSaveCalls({}); }
+
+    test::TempCurrentFolder m_folder;
+};
+
+// A save the disk has room for succeeds; one it has not fails with the
+// write error and leaves every file exactly as it was, length included, and
+// nothing else behind.
+TEST_P(SaveOnSmallDisk, SucceedsOrLeavesTheFileAsItWas)
+{
+    const DiskCase &c = std::get<0>(GetParam());
+    const std::string earlier(c.earlierSize, 'e');
+    const std::string text(c.newSize, 'n');
+    std::ofstream("out.csv", std::ios::binary) << earlier;
+    std::vector<std::pair<std::filesystem::path, std::string>> before {{"out.csv", earlier}};
+    if (c.secondName) {
+        std::filesystem::create_hard_link("out.csv", "other.csv");
+        before.insert(before.begin(), {"other.csv", earlier});
+    }
+
+    const std::string thrown = FailureText([&text] { ReplaceFileContent("out.csv", text); });
+
+    if (c.fits) {
+        EXPECT_EQ(thrown, NoFailure);
+        EXPECT_EQ(Contents("out.csv"), text);
+    } else {
+        EXPECT_EQ(thrown, "Stream write error");
+        EXPECT_EQ(test::FolderContents(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, SaveOnSmallDisk,
+    ::testing::Combine(::testing::Values(DiskCase {"InPlaceGrowthCutShort", true, 1000, 2048, 500, false},
+                           DiskCase {"InPlaceGrowthWithNoRoom", true, 1000, 2048, 0, false},
+                           DiskCase {"InPlaceGrowthFits", true, 1000, 2048, 1048, true},
+                           DiskCase {"InPlaceShorterNeedsNoRoom", true, 2048, 1000, 0, true},
+                           DiskCase {"NewContentCutShort", false, 1000, 2048, 1500, false},
+                           DiskCase {"NewContentFits", false, 1000, 2048, 2048, true}),
+        ::testing::Bool()),
+    [](const auto &row) {
+        return std::string(std::get<0>(row.param).name) + (std::get<1>(row.param) ? "" : "_NamedFile");
+    });
+
+// A file system without fallocate (ext2) on a loop device, in a mount
+// namespace of a child process of its own: a file with a second name is
+// written in place there, shorter and longer, and every name sees each save.
+// Skipped where the machine cannot make one (not root, no loop devices).
+TEST(SaveOnExt2, InPlaceSavesNeedNoFallocate)
+{
+    const test::TempCurrentFolder folder;
+    if (::geteuid() != 0
+        || std::system("truncate -s 4M ext2.img && mkfs.ext2 -q ext2.img >/dev/null 2>&1 && mkdir disk") != 0)
+        GTEST_SKIP() << "cannot make an ext2 image here (needs root and mkfs.ext2)";
+    enum { Saved, NoMount, FirstFailed, SecondFailed, NotSeen };
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || std::system("mount -o loop ext2.img disk >/dev/null 2>&1") != 0)
+            ::_exit(NoMount);
+        std::ofstream("disk/out.csv", std::ios::binary) << std::string(5000, 'e');
+        if (::link("disk/out.csv", "disk/other.csv") != 0)
+            ::_exit(NoMount);
+        const std::string longer(9000, 'l');
+        if (FailureText([] { ReplaceFileContent("disk/out.csv", "short\r\n"); }) != NoFailure)
+            ::_exit(FirstFailed);
+        if (Contents("disk/other.csv") != "short\r\n")
+            ::_exit(NotSeen);
+        if (FailureText([&longer] { ReplaceFileContent("disk/out.csv", longer); }) != NoFailure)
+            ::_exit(SecondFailed);
+        ::_exit(Contents("disk/other.csv") == longer ? Saved : NotSeen);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == NoMount)
+        GTEST_SKIP() << "cannot mount a loop device here";
+    EXPECT_EQ(WEXITSTATUS(status), Saved)
+        << "2: the shorter save failed, 3: the longer save failed, 4: the other name did not see a save";
 }
 
 } // namespace

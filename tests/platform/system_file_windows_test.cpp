@@ -13,8 +13,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -163,18 +164,6 @@ std::vector<fs::path> FolderEntries(const fs::path &folder)
     return {fs::directory_iterator(folder), fs::directory_iterator()};
 }
 
-TEST_F(SystemFileWindows, SaveCreatesAndReplacesLeavingNothingElse)
-{
-    const fs::path path = fs::path(u"отчёт.csv");
-    ReplaceFileContent(path, "first\r\n");
-    EXPECT_EQ(Content(path), "first\r\n");
-    ReplaceFileContent(path, "x");
-    EXPECT_EQ(Content(path), "x");
-    ReplaceFileContent(path, "");
-    EXPECT_EQ(Content(path), "");
-    EXPECT_EQ(FolderEntries(m_folder.path()), std::vector {m_folder.path() / path});
-}
-
 TEST_F(SystemFileWindows, SaveKeepsTheFilesHiddenAttribute)
 {
     m_folder.write("hidden.csv", "old");
@@ -184,41 +173,49 @@ TEST_F(SystemFileWindows, SaveKeepsTheFilesHiddenAttribute)
     EXPECT_NE(GetFileAttributesW(L"hidden.csv") & FILE_ATTRIBUTE_HIDDEN, 0U);
 }
 
-// A refused save names the file and leaves whatever was there as it was,
-// with nothing beside it.
-struct SaveRefusalCase {
+// A refused save names the file and leaves whatever was there as it was.
+struct RefusalCase {
     const char *name;
-    fs::path path;
+    // Makes what is in the way; a handle held while the save runs, if any.
+    std::function<std::unique_ptr<HeldFile>()> prepare;
+    fs::path saved;
     DWORD code;
-    // Whether a reader that shares reading and writing, but not deleting,
-    // holds the file meanwhile.
-    bool held = false;
 };
 
-class SaveRefusal : public SystemFileWindows, public ::testing::WithParamInterface<SaveRefusalCase> { };
+class SaveRefusal : public SystemFileWindows, public ::testing::WithParamInterface<RefusalCase> { };
 
 TEST_P(SaveRefusal, CarriesTheSystemsOwnTextAndKeepsTheFile)
 {
-    fs::create_directory("folder.csv");
-    m_folder.write("busy.csv", "old");
-    std::optional<HeldFile> reader;
-    if (GetParam().held) {
-        reader.emplace(GetParam().path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
-        ASSERT_TRUE(reader->ok());
-    }
-    EXPECT_EQ(test::FailureText([this] { ReplaceFileContent(GetParam().path, "new"); }),
-        CreateMessage(GetParam().path, GetParam().code));
-    reader.reset();
-    EXPECT_TRUE(fs::is_directory("folder.csv"));
-    EXPECT_EQ(Content("busy.csv"), "old");
-    EXPECT_EQ(FolderEntries(m_folder.path()).size(), 2U);
+    const RefusalCase &c = GetParam();
+    const std::unique_ptr<HeldFile> held = c.prepare();
+    ASSERT_TRUE(!held || held->ok());
+    const std::vector<fs::path> before = FolderEntries(m_folder.path());
+    const std::string content = Content(c.saved);
+
+    EXPECT_EQ(
+        test::FailureText([&c] { ReplaceFileContent(c.saved, "new"); }), CreateMessage(c.saved, c.code));
+
+    EXPECT_EQ(FolderEntries(m_folder.path()), before);
+    EXPECT_EQ(Content(c.saved), content);
 }
 
-INSTANTIATE_TEST_SUITE_P(Refusals, SaveRefusal,
-    ::testing::Values(SaveRefusalCase {"MissingFolder", fs::path("nodir") / "out.csv", ERROR_PATH_NOT_FOUND},
-        SaveRefusalCase {"Folder", "folder.csv", ERROR_ACCESS_DENIED},
-        SaveRefusalCase {"HeldFile", "busy.csv", ERROR_SHARING_VIOLATION, true}),
-    test::CaseName {});
+INSTANTIATE_TEST_SUITE_P(Save, SaveRefusal,
+    ::testing::Values(RefusalCase {"MissingFolder", [] { return nullptr; }, fs::path("nodir") / "out.csv",
+                          ERROR_PATH_NOT_FOUND},
+        RefusalCase {"FolderInPlaceOfFile",
+            [] {
+                fs::create_directory("folder.csv");
+                return nullptr;
+            },
+            "folder.csv", ERROR_ACCESS_DENIED},
+        RefusalCase {"FileHeldOpenByAnotherProgram",
+            [] {
+                std::ofstream("busy.csv", std::ios::binary) << "old";
+                return std::make_unique<HeldFile>(
+                    "busy.csv", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+            },
+            "busy.csv", ERROR_SHARING_VIOLATION}),
+    test::CaseName());
 
 TEST_F(SystemFileWindows, TypedNamesAreTakenAsUtf16)
 {
