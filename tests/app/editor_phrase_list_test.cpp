@@ -43,8 +43,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, count);
         QPlainTextEdit editor;
-        EditorListSink({&editor, &editor, &editor, &editor, &editor, &editor})
-            .setListText(1, text.toStdU16String());
+        // As typed: a line may be longer than a phrase file may hold.
+        editor.setPlainText(text);
         const EditorPhraseList list(editor);
         const ListSnapshot snapshot({&editor, &editor, &editor, &editor, &editor, &editor}, {});
         const vardelle::PhraseList &snapshotList = *snapshot.lists()[0];

@@ -90,6 +90,61 @@ private slots:
             QCOMPARE(failure.caption, QStringLiteral("Vardelle"));
     }
 
+    // A list that an editor would take seconds to show (too many lines, a
+    // line or a character too long) fails like a file that is too large:
+    // lists 1 to 3 loaded, list 4 and later as they were, one box. What is
+    // within the bounds loads.
+    void listsBeyondWhatAnEditorShowsAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("list4");
+        QTest::addColumn<QString>("reason"); // empty: it loads
+        const QByteArray bom = "\xEF\xBB\xBF";
+        const QByteArray accent = "\xCC\x81"; // U+0301, one UTF-16 unit
+        QTest::newRow("most lines") << QByteArray("\n").repeated(10'000) << QString();
+        QTest::newRow("most lines, the last without a break")
+            << QByteArray("a\n").repeated(9'999) + "a" << QString();
+        QTest::newRow("one line too many")
+            << QByteArray("\n").repeated(10'001) << QStringLiteral("More than 10000 lines");
+        QTest::newRow("a megabyte of line feeds")
+            << QByteArray("\n").repeated(1 << 20) << QStringLiteral("More than 10000 lines");
+        QTest::newRow("longest line") << QByteArray("x").repeated(4096) + "\r\n" << QString();
+        QTest::newRow("line too long") << "a\r\n" + QByteArray("x").repeated(4097)
+                                       << QStringLiteral("Line 2 is longer than 4096 characters");
+        QTest::newRow("a letter with 31 accents") << bom + "a" + accent.repeated(31) << QString();
+        QTest::newRow("a letter with 32 accents")
+            << bom + "ok\nok\nok\na" + accent.repeated(32)
+            << QStringLiteral(
+                   "Line 4 has a character built of more than 32 parts, such as a letter under many accents");
+        QTest::newRow("an emoji family and flags") << bom
+                + QStringLiteral("семья \U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 "
+                                 "\U0001F1F7\U0001F1FA\U0001F1F7\U0001F1FA")
+                      .toUtf8() << QString();
+    }
+    void listsBeyondWhatAnEditorShowsAtOnce()
+    {
+        QFETCH(QByteArray, list4);
+        QFETCH(QString, reason);
+        PhraseFolder folder;
+        folder.writeOnePhraseEach();
+        folder.write(4, list4);
+
+        RecordedFailures failures;
+        TForm1 form;
+
+        const bool loads = reason.isEmpty();
+        for (int number = 1; number <= 6; ++number) {
+            const QString text = form.listEditors().at(number - 1)->toPlainText();
+            if (number < 4 || (loads && number > 4))
+                QCOMPARE(text, QStringLiteral("P%1\n").arg(number));
+            else if (!loads)
+                QCOMPARE(text, QString());
+        }
+        QCOMPARE(failures.texts(),
+            loads ? QStringList()
+                  : QStringList {
+                      QStringLiteral("Cannot open file \"%1\". %2.").arg(folder.absolutePath(4), reason)});
+    }
+
     // A FIFO in place of ru/2.txt neither holds up the start waiting for a
     // writer nor gets read: it fails like a missing file, once, and the window
     // opens with list 1 loaded.
