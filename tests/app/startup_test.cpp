@@ -3,6 +3,7 @@
 // still opens.
 
 #include "app_test_support.h"
+#include "list_bounds.h"
 #include "tform1.h"
 
 #include <QComboBox>
@@ -15,6 +16,7 @@
 
 #include <sys/stat.h>
 
+using vardelle::ListBounds;
 using vardelle::TForm1;
 using vardelle::test::PhraseFolder;
 using vardelle::test::RecordedFailures;
@@ -100,16 +102,21 @@ private slots:
         QTest::addColumn<QString>("reason"); // empty: it loads
         const QByteArray bom = "\xEF\xBB\xBF";
         const QByteArray accent = "\xCC\x81"; // U+0301, one UTF-16 unit
-        QTest::newRow("most lines") << QByteArray("\n").repeated(10'000) << QString();
+        constexpr auto MostLines = static_cast<qsizetype>(ListBounds::MostLines);
+        constexpr auto LongestLine = static_cast<qsizetype>(ListBounds::LongestLine);
+        QTest::newRow("most lines") << QByteArray("\n").repeated(MostLines) << QString();
         QTest::newRow("most lines, the last without a break")
-            << QByteArray("a\n").repeated(9'999) + "a" << QString();
-        QTest::newRow("one line too many")
-            << QByteArray("\n").repeated(10'001) << QStringLiteral("More than 10000 lines");
-        QTest::newRow("a megabyte of line feeds")
-            << QByteArray("\n").repeated(1 << 20) << QStringLiteral("More than 10000 lines");
-        QTest::newRow("longest line") << QByteArray("x").repeated(4096) + "\r\n" << QString();
-        QTest::newRow("line too long") << "a\r\n" + QByteArray("x").repeated(4097)
-                                       << QStringLiteral("Line 2 is longer than 4096 characters");
+            << QByteArray("a\n").repeated(MostLines - 1) + "a" << QString();
+        QTest::newRow("one line too many") << QByteArray("\n").repeated(MostLines + 1)
+                                           << QStringLiteral("More than %1 lines").arg(MostLines);
+        QTest::newRow("a mebibyte of line feeds")
+            << QByteArray("\n").repeated(1 << 20) << QStringLiteral("More than %1 lines").arg(MostLines);
+        QTest::newRow("longest line") << QByteArray("x").repeated(LongestLine) + "\r\n" << QString();
+        QTest::newRow("line too long")
+            << "a\r\n" + QByteArray("x").repeated(LongestLine + 1)
+            << QStringLiteral("Line 2 is longer than %1 characters").arg(LongestLine);
+        QTest::newRow("a line of a mebibyte") << QByteArray("x").repeated(
+            1 << 20) << QStringLiteral("Line 1 is longer than %1 characters").arg(LongestLine);
         QTest::newRow("a letter with 31 accents") << bom + "a" + accent.repeated(31) << QString();
         QTest::newRow("a letter with 32 accents")
             << bom + "ok\nok\nok\na" + accent.repeated(32)
