@@ -10,7 +10,8 @@ class QPlainTextEdit;
 namespace vardelle {
 
 // The six list editors as the places that ReadPhraseFilesInto fills: list 1
-// to 5 in Memo1 to Memo5, list 6 in Memo7.
+// to 5 in Memo1 to Memo5, list 6 in Memo7. A text beyond ListBounds fails
+// ("Cannot open file ..." naming the list's phrase file) and is not shown.
 class EditorListSink final : public PhraseListSink {
 public:
     explicit EditorListSink(const std::array<QPlainTextEdit *, PhraseListCount> &editors);

@@ -1,12 +1,16 @@
 #include "review_batch.h"
 
+#include "error_box.h"
 #include "line_break.h"
 
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <utility>
 
 namespace vardelle {
@@ -21,16 +25,21 @@ constexpr int ReviewsBetweenClockReads = 32;
 
 } // namespace
 
-ReviewBatch::ReviewBatch(QPlainTextEdit &box, Composer compose, QObject *parent)
-    : QObject(parent), m_box(&box), m_compose(std::move(compose))
+// Escape stops a batch, as it stops a page loading or a search; it is the
+// window's only while a batch goes on.
+ReviewBatch::ReviewBatch(QPlainTextEdit &box, QWidget &window)
+    : QObject(&window), m_box(&box), m_stopKey(new QShortcut(QKeySequence(Qt::Key_Escape), &window))
 {
+    m_stopKey->setEnabled(false);
+    connect(m_stopKey, &QShortcut::activated, this, &ReviewBatch::stop);
     m_slices.setInterval(0);
     connect(&m_slices, &QTimer::timeout, this, &ReviewBatch::composeSlice);
 }
 
-void ReviewBatch::start(std::int32_t count)
+void ReviewBatch::start(std::int32_t count, Composer compose)
 {
     stop();
+    m_compose = std::move(compose);
     m_count = count;
     m_composed = 0;
     m_percent = 0;
@@ -40,48 +49,54 @@ void ReviewBatch::start(std::int32_t count)
     }
     // The undo history would keep a second copy of every slice.
     m_box->document()->setUndoRedoEnabled(false);
+    m_stopKey->setEnabled(true);
     m_slices.start();
 }
 
 void ReviewBatch::stop()
 {
     if (isRunning())
-        finish(false);
+        finish(End::Stopped);
 }
 
 // Composed whole and put into the box once: one layout for the batch, not one
 // a line.
 void ReviewBatch::composeAtOnce()
 {
-    std::u16string batch;
-    for (; m_composed < m_count; ++m_composed) {
-        batch += m_compose();
-        batch += TextLineBreak;
+    try {
+        std::u16string batch;
+        for (std::int32_t i = 0; i < m_count; ++i) {
+            batch += m_compose();
+            batch += TextLineBreak;
+        }
+        if (!batch.empty())
+            m_box->setPlainText(QString::fromStdU16String(batch));
+    } catch (...) {
+        fail(std::current_exception());
+        return;
     }
-    if (!batch.empty())
-        m_box->setPlainText(QString::fromStdU16String(batch));
-    emit finished(m_composed, true);
+    m_composed = std::max(m_count, 0);
+    finish(End::Complete);
 }
 
+// Called from the event loop, where nothing may escape: a failure ends the
+// batch.
 void ReviewBatch::composeSlice()
 {
-    QString slice;
-    QElapsedTimer clock;
-    clock.start();
-    while (m_composed < m_count) {
-        const std::u16string review = m_compose();
-        slice.append(QStringView(review));
-        slice.append(BoxLineBreak);
-        ++m_composed;
-        if (m_composed % ReviewsBetweenClockReads == 0 && clock.elapsed() >= SliceMilliseconds)
-            break;
+    try {
+        std::int32_t reviews = 0;
+        const QString slice = nextSlice(reviews);
+        QTextCursor end(m_box->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(slice);
+        m_composed += reviews;
+    } catch (...) {
+        fail(std::current_exception());
+        return;
     }
-    QTextCursor end(m_box->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(slice);
 
     if (m_composed == m_count) {
-        finish(true);
+        finish(End::Complete);
         return;
     }
     const int percent = static_cast<int>(std::int64_t {m_composed} * 100 / m_count);
@@ -91,11 +106,39 @@ void ReviewBatch::composeSlice()
     }
 }
 
-void ReviewBatch::finish(bool complete)
+// The reviews that follow those in the box, each with its line break, for
+// about SliceMilliseconds; `reviews` is how many.
+QString ReviewBatch::nextSlice(std::int32_t &reviews)
+{
+    QString slice;
+    QElapsedTimer clock;
+    clock.start();
+    while (m_composed + reviews < m_count) {
+        const std::u16string review = m_compose();
+        slice.append(QStringView(review));
+        slice.append(BoxLineBreak);
+        ++reviews;
+        if (reviews % ReviewsBetweenClockReads == 0 && clock.elapsed() >= SliceMilliseconds)
+            break;
+    }
+    return slice;
+}
+
+void ReviewBatch::finish(End end)
 {
     m_slices.stop();
+    m_stopKey->setEnabled(false);
+    m_compose = nullptr; // and the lists it holds
     m_box->document()->setUndoRedoEnabled(true);
-    emit finished(m_composed, complete);
+    emit finished(m_composed, end);
+}
+
+// The batch is over before the failure is shown: the box's own event loop
+// must not run another slice, which would fail again behind it.
+void ReviewBatch::fail(std::exception_ptr failure)
+{
+    finish(End::Failed);
+    ReportFailure(std::move(failure));
 }
 
 } // namespace vardelle

@@ -5,32 +5,44 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 
 class QPlainTextEdit;
+class QShortcut;
+class QWidget;
 
 namespace vardelle {
 
 // A batch of reviews composed into the end of the review box, each followed
 // by a line break. A small batch goes in at once, as one change; a larger one
 // is composed a slice at a time between events, so that the window keeps
-// answering while it grows, and it can be stopped half-way.
+// answering while it grows, and Escape in the window stops it half-way.
 class ReviewBatch final : public QObject {
     Q_OBJECT
 
 public:
+    // How a batch ended.
+    enum class End {
+        Complete, // every review composed
+        Stopped, // by Escape, by a new command, or by the program
+        Failed, // by a failure, shown in the error box once the batch was over
+    };
+    Q_ENUM(End)
+
     // Batches up to this many reviews are composed at once: about 10 ms,
     // less than a user notices.
     static constexpr std::int32_t AtOnceLimit = 1000;
 
     using Composer = std::function<std::u16string()>;
-    ReviewBatch(QPlainTextEdit &box, Composer compose, QObject *parent = nullptr);
+    // `window` is where Escape stops a batch under way; the batch is its child.
+    ReviewBatch(QPlainTextEdit &box, QWidget &window);
 
-    // Composes `count` reviews (none when it is 0 or less). A small batch is
-    // done before this returns; a larger one goes on from the event loop.
-    // Either way `finished` says when it is done.
-    void start(std::int32_t count);
+    // Composes `count` reviews with `compose` (none when `count` is 0 or
+    // less). A small batch is done before this returns; a larger one goes on
+    // from the event loop. Either way `finished` says when it is over.
+    void start(std::int32_t count, Composer compose);
     // Ends a batch under way; what is composed so far stays in the box.
     void stop();
     bool isRunning() const { return m_slices.isActive(); }
@@ -38,19 +50,22 @@ public:
 signals:
     // How far a batch under way has come, in whole percent, when that changes.
     void progressed(int percent);
-    // The batch is over: `complete` when all of it was composed, else stopped.
-    void finished(int composed, bool complete);
+    // The batch is over, with `composed` reviews in the box.
+    void finished(int composed, vardelle::ReviewBatch::End end);
 
 private:
     void composeAtOnce();
     void composeSlice();
-    void finish(bool complete);
+    QString nextSlice(std::int32_t &reviews);
+    void finish(End end);
+    void fail(std::exception_ptr failure);
 
     QPlainTextEdit *m_box = nullptr;
+    QShortcut *m_stopKey = nullptr; // a child
     Composer m_compose;
     QTimer m_slices;
     std::int32_t m_count = 0;
-    std::int32_t m_composed = 0;
+    std::int32_t m_composed = 0; // and in the box
     int m_percent = 0;
 };
 

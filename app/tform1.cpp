@@ -16,29 +16,26 @@
 #include "integer_text.h"
 #include "keyboard_buttons.h"
 #include "line_break.h"
+#include "list_snapshot.h"
 #include "phrase_loader.h"
 #include "random_source.h"
-#include "review_batch.h"
 
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
-#include <QKeySequence>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QRect>
-#include <QShortcut>
 #include <QString>
 #include <QStringList>
-#include <QTextBlock>
 #include <QTextDocument>
 
-#include <algorithm>
 #include <array>
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace vardelle {
@@ -121,15 +118,6 @@ std::array<EditorPhraseList, PhraseListCount> PhraseListsOver(
 {
     return {EditorPhraseList(*editors[0]), EditorPhraseList(*editors[1]), EditorPhraseList(*editors[2]),
         EditorPhraseList(*editors[3]), EditorPhraseList(*editors[4]), EditorPhraseList(*editors[5])};
-}
-
-// The longest line of a list editor, in UTF-16 code units.
-std::size_t LongestLine(const QPlainTextEdit &editor)
-{
-    int longest = 0;
-    for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
-        longest = std::max(longest, block.length() - 1);
-    return static_cast<std::size_t>(longest);
 }
 
 // Every image the build put among the resources; the build picks the sizes.
@@ -220,15 +208,11 @@ void TForm1::setupConnections()
     connect(&m_roundTrip, &TranslationRoundTrip::failed, this, &ReportFailure);
 }
 
-// Escape stops a batch, as it stops a page loading or a search: the buttons
-// keep their captions, and pressing Button2 again starts a new batch as ever.
+// The buttons keep their captions while a batch goes on, and pressing Button2
+// again starts a new batch as ever.
 void TForm1::setupBatch()
 {
-    m_batch = new ReviewBatch(
-        *m_ui->Memo6, [this] { return reviewFromControls(); }, this);
-    m_stopBatch = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    m_stopBatch->setEnabled(false);
-    connect(m_stopBatch, &QShortcut::activated, m_batch, &ReviewBatch::stop);
+    m_batch = new ReviewBatch(*m_ui->Memo6, *this);
     connect(m_batch, &ReviewBatch::progressed, this, &TForm1::showBatchProgress);
     connect(m_batch, &ReviewBatch::finished, this, &TForm1::endBatch);
 }
@@ -251,22 +235,21 @@ void TForm1::Button1Click()
         startTranslation();
 }
 
+// The translation, when switched on, starts once the batch is complete (endBatch).
 void TForm1::Button2Click()
 {
     m_batch->stop();
     const std::int32_t count = batchCount();
+    // Taken first, so that the memory check counts it, and the check holds
+    // for the whole batch: no review can be longer than the lists allow now.
+    auto lists = std::make_shared<const ListSnapshot>(listEditors(), currentOptions());
     // Checked before the boxes are emptied, so that a refusal loses nothing.
-    RefuseBatchBeyondMemory(count, longestReview(), AvailableMemory());
+    RefuseBatchBeyondMemory(count, lists->longestReview(), AvailableMemory());
     m_ui->Memo6->clear();
     m_ui->Memo8->clear();
-    m_batch->start(count);
-    if (m_batch->isRunning()) {
-        m_stopBatch->setEnabled(true);
+    m_batch->start(count, [lists] { return lists->composeReview(); });
+    if (m_batch->isRunning())
         m_batchProgressNews.start();
-        return;
-    }
-    if (m_ui->perevodcheck->isChecked())
-        startTranslation();
 }
 
 // The count typed in `num`. Text that is no number fails as it always has,
@@ -282,15 +265,6 @@ std::int32_t TForm1::batchCount()
     }
 }
 
-std::size_t TForm1::longestReview() const
-{
-    std::array<std::size_t, PhraseListCount> longestPhrases {};
-    const auto editors = listEditors();
-    std::transform(editors.begin(), editors.end(), longestPhrases.begin(),
-        [](const QPlainTextEdit *editor) { return LongestLine(*editor); });
-    return LongestReviewLength(longestPhrases, currentOptions());
-}
-
 // The title is the one place of the fixed layout that can show progress
 // without covering the reviews: Memo6's placeholder is hidden by the first
 // line, and the window gets no new controls. A screen reader does not speak
@@ -302,18 +276,14 @@ void TForm1::showBatchProgress(int percent)
         m_announcer->announce(*news);
 }
 
-// A batch that went on between events (Escape could stop it) starts its
-// translation here, once complete; one done at once is translated by
-// Button2Click. A batch that was stopped is not translated: stopping ends
-// the command.
-void TForm1::endBatch(int composed, bool complete)
+// Only a complete batch is translated: one that was stopped or failed ends
+// the command there.
+void TForm1::endBatch(int composed, ReviewBatch::End end)
 {
-    const bool wentOnBetweenEvents = m_stopBatch->isEnabled();
-    m_stopBatch->setEnabled(false);
     setWindowTitle(WindowCaption());
     m_announcer->announce(ReviewsWrittenNews(composed));
     emit batchFinished(composed);
-    if (wentOnBetweenEvents && complete && m_ui->perevodcheck->isChecked())
+    if (end == ReviewBatch::End::Complete && m_ui->perevodcheck->isChecked())
         RunHandler([this] { startTranslation(); });
 }
 

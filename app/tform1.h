@@ -2,6 +2,7 @@
 
 #include "editor_phrase_list.h"
 #include "progress_news.h"
+#include "review_batch.h"
 #include "review_composer.h"
 #include "review_options.h"
 #include "translation_round_trip.h"
@@ -15,7 +16,6 @@
 #include <string>
 
 class QPlainTextEdit;
-class QShortcut;
 
 namespace Ui {
 class TForm1;
@@ -24,7 +24,6 @@ class TForm1;
 namespace vardelle {
 
 class Announcer;
-class ReviewBatch;
 
 // The program's one window: the kind selector, the six list editors, the
 // review and translation boxes and the commands that fill them. Its controls
@@ -41,9 +40,11 @@ public:
     // One review into Memo6.
     void Button1Click();
     // A batch of `num` reviews into Memo6, one a line; empties Memo8 first.
-    // A batch too large for memory is refused before anything is emptied; a
-    // large one goes on between events, showing its progress in the title,
-    // until it is done or Escape stops it.
+    // The batch composes from the lists and options as they are at the click,
+    // whatever is edited while it goes on. One too large for memory is
+    // refused before anything is emptied; a large one goes on between
+    // events, showing its progress in the title, until it is done or Escape
+    // stops it.
     void Button2Click();
     // Saves Memo8 as the file named in `fname`, with ".csv" added.
     void Button3Click();
@@ -70,9 +71,8 @@ private:
     void setupBatch();
     ReviewOptions currentOptions() const;
     std::int32_t batchCount();
-    std::size_t longestReview() const;
     void showBatchProgress(int percent);
-    void endBatch(int composed, bool complete);
+    void endBatch(int composed, ReviewBatch::End end);
     void startTranslation();
 
     std::unique_ptr<Ui::TForm1> m_ui;
@@ -83,7 +83,6 @@ private:
     TranslationRoundTrip m_roundTrip; // destroyed before the browser it uses
 
     ReviewBatch *m_batch = nullptr; // a child
-    QShortcut *m_stopBatch = nullptr; // Escape, while a batch goes on
     Announcer *m_announcer = nullptr; // a child
     ProgressNews m_batchProgressNews;
 };

@@ -5,12 +5,23 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace vardelle {
 
 namespace {
 
 const QString SourceElement = QStringLiteral("textarea");
 const QString ResultElement = QStringLiteral("translation");
+
+// Characters as the user counts them: a surrogate pair is one.
+qsizetype CharacterCount(QStringView text)
+{
+    qsizetype pairs = 0;
+    for (qsizetype i = 1; i < text.size(); ++i)
+        pairs += text[i - 1].isHighSurrogate() && text[i].isLowSurrogate() ? 1 : 0;
+    return text.size() - pairs;
+}
 
 // Enabling a running timer changes nothing: its next tick stays where it was.
 void Enable(QTimer &timer)
@@ -42,6 +53,7 @@ void TranslationRoundTrip::start(const QString &address)
     ++m_round;
     m_stepUnderWay = false;
     m_failureReported = false;
+    m_ticksLoading = 0;
     Enable(m_timer1);
     // A timer that the system would not start has no id (and Qt may still
     // call it active).
@@ -62,7 +74,10 @@ void TranslationRoundTrip::tick(void (TranslationRoundTrip::*step)())
 
 void TranslationRoundTrip::Timer1Timer()
 {
-    if (!roundGoesOn() || !readyForStep())
+    if (!roundGoesOn())
+        return;
+    watchLoading();
+    if (!readyForStep())
         return;
     m_stepUnderWay = true;
     m_ticksUnanswered = 0;
@@ -71,7 +86,10 @@ void TranslationRoundTrip::Timer1Timer()
 
 void TranslationRoundTrip::Timer2Timer()
 {
-    if (!roundGoesOn() || !readyForStep())
+    if (!roundGoesOn())
+        return;
+    watchLoading();
+    if (!readyForStep())
         return;
     m_stepUnderWay = true;
     m_ticksUnanswered = 0;
@@ -102,6 +120,27 @@ bool TranslationRoundTrip::roundGoesOn()
         m_browser.discardPage();
     report(m_round, failure);
     return false;
+}
+
+// A page that keeps loading is no failure of the round: it may still load,
+// and then the round goes on. The user hears of it once, when it is late.
+void TranslationRoundTrip::watchLoading()
+{
+    if (m_browser.readyState() == Browser::ReadyState::Complete) {
+        m_ticksLoading = 0;
+        return;
+    }
+    // Counted in ticks of the timers as they are set (tests set them faster).
+    const int ticksToLoad = std::max(1, LoadPatience / std::max(1, m_timer1.interval()));
+    // A dialog of the page's own holds its loading for as long as the user takes.
+    if (m_browser.awaitsUser() || m_ticksLoading == ticksToLoad)
+        return;
+    if (++m_ticksLoading == ticksToLoad)
+        report(m_round,
+            QStringLiteral(
+                "The page \"%1\" has not finished loading in %2 seconds; the translation waits for it")
+                .arg(m_address)
+                .arg(LoadPatience / 1000));
 }
 
 bool TranslationRoundTrip::readyForStep() const
@@ -153,12 +192,12 @@ void TranslationRoundTrip::resultRead(const StepOutcome &outcome)
     case StepOutcome::Kind::Text:
         break;
     }
-    if (outcome.text().size() > LongestEntry) {
+    if (const qsizetype characters = CharacterCount(outcome.text()); characters > LongestEntry) {
         // Read again, it would be no shorter.
         endRound();
         reportLater(QStringLiteral("The translation has %1 characters, more than the %2 that the "
                                    "translation box takes")
-                        .arg(outcome.text().size())
+                        .arg(characters)
                         .arg(LongestEntry));
         return;
     }

@@ -28,6 +28,8 @@ namespace vardelle {
 // end the round: both timers stop and the failure is reported. A page that
 // does not answer is given up, so that the next start loads into a fresh one;
 // ticks while the page's own dialog waits for the user count as answered.
+// A page still loading after LoadPatience is reported once, and waited for:
+// it may yet load.
 class TranslationRoundTrip final : public QObject {
     Q_OBJECT
 
@@ -37,11 +39,16 @@ public:
     // Ticks (of either timer) that a step may wait for its answer: 6 s at
     // TimerInterval, ample for a page that works.
     static constexpr int TicksToAnswer = 3;
-    // The longest translation the box takes, in UTF-16 code units. The box
-    // wraps its lines, and laying out one line costs some 10 to 20 ms a
-    // thousand characters: at this length an entry that is one long line
-    // still shows within half a second on a busy machine. Translation pages
-    // take far less at a time.
+    // How long the page may go on loading before the user is told, in
+    // milliseconds of ticks (of either timer) that find it loading; a working
+    // page takes a few seconds.
+    static constexpr int LoadPatience = 30'000;
+    // The longest translation the box takes, in characters (Unicode code
+    // points: an emoji counts once, as a letter does, though it takes two
+    // UTF-16 units). The box wraps its lines, and laying out one line costs
+    // some 10 to 20 ms a thousand characters: at this length an entry that is
+    // one long line still shows within half a second on a busy machine.
+    // Translation pages take far less at a time.
     static constexpr qsizetype LongestEntry = 20'000;
 
     // The whole text of the review box, read when the text is written.
@@ -78,6 +85,7 @@ private:
     // step began.
     Browser::StepCallback answerTo(void (TranslationRoundTrip::*handler)(const StepOutcome &));
     bool roundGoesOn();
+    void watchLoading();
     bool readyForStep() const;
     void endRound();
     void textWritten(const StepOutcome &outcome);
@@ -96,6 +104,7 @@ private:
     bool m_stepUnderWay = false;
     int m_ticksToAnswer = TicksToAnswer;
     int m_ticksUnanswered = 0; // by the step under way
+    int m_ticksLoading = 0; // in a row, until the user is told
     bool m_failureReported = false; // since the last success or start
 };
 

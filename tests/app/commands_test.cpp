@@ -178,6 +178,27 @@ private slots:
         QCOMPARE(m_window->failures().texts(), QStringList());
     }
 
+    // A batch composes from the lists and switches as they were at the click:
+    // what is edited while it runs changes none of its reviews, so none can
+    // grow past what the batch was allowed.
+    void editsDuringABatchDoNotReachIt()
+    {
+        control<QLineEdit>("num")->setText(QString::number(LargeBatch));
+        QSignalSpy finished(m_form.get(), &TForm1::batchFinished);
+        click("Button2");
+        QTRY_VERIFY(text("Memo6").size() > 0);
+        QVERIFY(m_form->batchRunning());
+
+        control<QPlainTextEdit>("Memo1")->setPlainText(QString(100, u'Ы'));
+        control<QCheckBox>("CheckName")->setChecked(true);
+        control<QComboBox>("ComboBox1")->setCurrentIndex(4);
+
+        QVERIFY(finished.wait(60'000));
+        QCOMPARE(finished.at(0).at(0).toInt(), LargeBatch);
+        QCOMPARE(text("Memo6"), (FullReview + QLatin1Char('\n')).repeated(LargeBatch));
+        QCOMPARE(m_failures->texts(), QStringList());
+    }
+
     // With the translate switch on, a large batch starts the round trip once it
     // is complete, as a small one does at once; a stopped one does not. An
     // empty page address makes the start show in the failures without loading

@@ -1,18 +1,22 @@
-// A list editor read as a phrase list counts and reads its lines exactly as
-// the generator's own phrase list does for the same text.
+// A list editor read as a phrase list, and a snapshot of it taken for a
+// batch, count and read its lines exactly as the generator's own phrase list
+// does for the same text.
 
 #include "app_test_support.h"
 #include "editor_list_sink.h"
 #include "editor_phrase_list.h"
+#include "list_snapshot.h"
 #include "text_phrase_list.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 
 using vardelle::EditorListSink;
 using vardelle::EditorPhraseList;
+using vardelle::ListSnapshot;
 using vardelle::TextPhraseList;
 
 class EditorPhraseListTest : public QObject {
@@ -32,23 +36,33 @@ private slots:
         QTest::newRow("only a break") << "\r\n" << 1;
         QTest::newRow("spaces kept") << "  a \r\n\tb" << 2;
         QTest::newRow("long line cut") << QString(5000, QChar(u'ы')) + "\r\nb" << 2;
+        QTest::newRow("line separator inside a line") << QStringLiteral("a\u2028b\r\nc") << 2;
     }
     void sameAsTheTextList()
     {
         QFETCH(QString, text);
         QFETCH(int, count);
         QPlainTextEdit editor;
-        EditorListSink({&editor, &editor, &editor, &editor, &editor, &editor})
-            .setListText(1, text.toStdU16String());
+        // As typed: a line may be longer than a phrase file may hold.
+        editor.setPlainText(text);
         const EditorPhraseList list(editor);
+        const ListSnapshot snapshot({&editor, &editor, &editor, &editor, &editor, &editor}, {});
+        const vardelle::PhraseList &snapshotList = *snapshot.lists()[0];
         const TextPhraseList reference(text.toStdU16String());
 
         QCOMPARE(list.count(), std::size_t(count));
         QCOMPARE(list.count(), reference.count());
+        QCOMPARE(snapshotList.count(), reference.count());
+        std::size_t longest = 0;
         for (std::size_t i = 0; i < list.count(); ++i) {
             QCOMPARE(list.phrase(i), reference.phrase(i));
+            QCOMPARE(snapshotList.phrase(i), reference.phrase(i));
             QVERIFY(list.phrase(i).size() <= vardelle::PhraseList::MaxPhraseLength);
+            longest = std::max(longest, reference.phrase(i).size());
         }
+        // What a batch from the snapshot is allowed rests on its longest phrase.
+        QCOMPARE(snapshot.longestReview(),
+            vardelle::LongestReviewLength({longest, longest, longest, longest, longest, longest}, {}));
     }
 
     // Drawn phrases are appended to what the review already holds, and the

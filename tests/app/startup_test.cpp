@@ -3,6 +3,7 @@
 // still opens.
 
 #include "app_test_support.h"
+#include "list_bounds.h"
 #include "tform1.h"
 
 #include <QComboBox>
@@ -15,6 +16,7 @@
 
 #include <sys/stat.h>
 
+using vardelle::ListBounds;
 using vardelle::TForm1;
 using vardelle::test::PhraseFolder;
 using vardelle::test::RecordedFailures;
@@ -88,6 +90,66 @@ private slots:
         QCOMPARE(failures.texts(), expectedFailures);
         for (const auto &failure : failures.all())
             QCOMPARE(failure.caption, QStringLiteral("Vardelle"));
+    }
+
+    // A list that an editor would take seconds to show (too many lines, a
+    // line or a character too long) fails like a file that is too large:
+    // lists 1 to 3 loaded, list 4 and later as they were, one box. What is
+    // within the bounds loads.
+    void listsBeyondWhatAnEditorShowsAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("list4");
+        QTest::addColumn<QString>("reason"); // empty: it loads
+        const QByteArray bom = "\xEF\xBB\xBF";
+        const QByteArray accent = "\xCC\x81"; // U+0301, one UTF-16 unit
+        constexpr auto MostLines = static_cast<qsizetype>(ListBounds::MostLines);
+        constexpr auto LongestLine = static_cast<qsizetype>(ListBounds::LongestLine);
+        QTest::newRow("most lines") << QByteArray("\n").repeated(MostLines) << QString();
+        QTest::newRow("most lines, the last without a break")
+            << QByteArray("a\n").repeated(MostLines - 1) + "a" << QString();
+        QTest::newRow("one line too many") << QByteArray("\n").repeated(MostLines + 1)
+                                           << QStringLiteral("More than %1 lines").arg(MostLines);
+        QTest::newRow("a mebibyte of line feeds")
+            << QByteArray("\n").repeated(1 << 20) << QStringLiteral("More than %1 lines").arg(MostLines);
+        QTest::newRow("longest line") << QByteArray("x").repeated(LongestLine) + "\r\n" << QString();
+        QTest::newRow("line too long")
+            << "a\r\n" + QByteArray("x").repeated(LongestLine + 1)
+            << QStringLiteral("Line 2 is longer than %1 characters").arg(LongestLine);
+        QTest::newRow("a line of a mebibyte") << QByteArray("x").repeated(
+            1 << 20) << QStringLiteral("Line 1 is longer than %1 characters").arg(LongestLine);
+        QTest::newRow("a letter with 31 accents") << bom + "a" + accent.repeated(31) << QString();
+        QTest::newRow("a letter with 32 accents")
+            << bom + "ok\nok\nok\na" + accent.repeated(32)
+            << QStringLiteral(
+                   "Line 4 has a character built of more than 32 parts, such as a letter under many accents");
+        QTest::newRow("an emoji family and flags") << bom
+                + QStringLiteral("семья \U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 "
+                                 "\U0001F1F7\U0001F1FA\U0001F1F7\U0001F1FA")
+                      .toUtf8() << QString();
+    }
+    void listsBeyondWhatAnEditorShowsAtOnce()
+    {
+        QFETCH(QByteArray, list4);
+        QFETCH(QString, reason);
+        PhraseFolder folder;
+        folder.writeOnePhraseEach();
+        folder.write(4, list4);
+
+        RecordedFailures failures;
+        TForm1 form;
+
+        const bool loads = reason.isEmpty();
+        for (int number = 1; number <= 6; ++number) {
+            const QString text = form.listEditors().at(number - 1)->toPlainText();
+            if (number < 4 || (loads && number > 4))
+                QCOMPARE(text, QStringLiteral("P%1\n").arg(number));
+            else if (!loads)
+                QCOMPARE(text, QString());
+        }
+        QCOMPARE(failures.texts(),
+            loads ? QStringList()
+                  : QStringList {
+                      QStringLiteral("Cannot open file \"%1\". %2.").arg(folder.absolutePath(4), reason)});
     }
 
     // A FIFO in place of ru/2.txt neither holds up the start waiting for a

@@ -39,7 +39,7 @@ QString Report(const QString &message)
 //   start, refused     a generate command (refused: the address is refused)
 //   r0, r1, r4         the page's ready state from now on
 //   dialog, dismissed  the page's own dialog opens / is closed by the user
-//   'N*x'              as 'text', a string of N times the letter x
+//   'N*x'              as 'text', a string of N times the character x
 //   t1, t2             a tick of Timer1 or Timer2 (which must be running)
 //   ok, empty, null    the oldest waiting step's outcome: done / an empty / a null value
 //   'text', !'text'    the oldest waiting step's outcome: a string / a failure
@@ -175,13 +175,14 @@ private:
 
     static QString unquoted(const QString &token) { return token.mid(1, token.size() - 2); }
 
-    // The text of 'text', or of 'N*x': N times the letter x.
+    // The text of 'text', or of 'N*x': N times the character x (a letter,
+    // or one that takes two UTF-16 units).
     static QString textOf(const QString &token)
     {
         static const QRegularExpression repeated(QStringLiteral("^'(\\d+)\\*(.)'$"));
         const QRegularExpressionMatch match = repeated.match(token);
         if (match.hasMatch())
-            return QString(match.captured(1).toInt(), match.captured(2).at(0));
+            return match.captured(2).repeated(match.captured(1).toInt());
         return unquoted(token);
     }
 
@@ -410,6 +411,57 @@ void RoundTripTest::followsTheTicks_data()
         << QStringLiteral("start r4 t1 ok t2 '%1*x'").arg(TranslationRoundTrip::LongestEntry)
         << QStringList {Navigates, Writes, Reads} << "-"
         << QString(TranslationRoundTrip::LongestEntry, u'x') + u'\n';
+    // Characters as the user counts them: a character beyond the first plane
+    // (an emoji) takes two UTF-16 units and is still one character.
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("emoji count once")
+        << QStringLiteral("start r4 t1 ok t2 '%1*%2'").arg(TranslationRoundTrip::LongestEntry).arg(emoji)
+        << QStringList {Navigates, Writes, Reads} << "-"
+        << emoji.repeated(TranslationRoundTrip::LongestEntry) + u'\n';
+    QTest::newRow("emoji too many for the box")
+        << QStringLiteral("start r4 t1 ok t2 '%1*%2' [-]")
+               .arg(TranslationRoundTrip::LongestEntry + 1)
+               .arg(emoji)
+        << QStringList {Navigates, Writes, Reads, Report(tooLong)} << "-"
+        << "";
+
+    // A page that never finishes loading keeps Timer1 waiting, since it may
+    // still load; the user hears of it once, when it has taken too long.
+    const QString notLoaded = QStringLiteral(
+        "The page \"%1\" has not finished loading in %2 seconds; the translation waits for it")
+                                  .arg(Address)
+                                  .arg(TranslationRoundTrip::LoadPatience / 1000);
+    constexpr int TicksToLoad = TranslationRoundTrip::LoadPatience / TranslationRoundTrip::TimerInterval;
+    const QString ticksToLoad = QStringLiteral("t1 ").repeated(TicksToLoad);
+    QTest::newRow("page that never loads is reported once")
+        << QStringLiteral("start r1 %1 [1] t1 t1 %1 [1]").arg(ticksToLoad)
+        << QStringList {Navigates, Report(notLoaded)} << "1"
+        << "";
+    QTest::newRow("page that loads after the report goes on")
+        << QStringLiteral("start %1 r4 t1 ok t2 'x'").arg(ticksToLoad)
+        << QStringList {Navigates, Report(notLoaded), Writes, Reads} << "-"
+        << "x\n";
+    QTest::newRow("page that loads just in time is not reported")
+        << QStringLiteral("start r1 %1 r4 t1 ok t2 'x'").arg(QStringLiteral("t1 ").repeated(TicksToLoad - 1))
+        << QStringList {Navigates, Writes, Reads} << "-"
+        << "x\n";
+    QTest::newRow("page that loads anew and never finishes, waiting for the result")
+        << QStringLiteral("start r4 t1 ok r1 %1").arg(QStringLiteral("t2 ").repeated(TicksToLoad))
+        << QStringList {Navigates, Writes, Report(notLoaded)} << "2"
+        << "";
+    QTest::newRow("a new start waits afresh")
+        << QStringLiteral("start %1 start %1").arg(ticksToLoad)
+        << QStringList {Navigates, Report(notLoaded), Navigates, Report(notLoaded)} << "1"
+        << "";
+    QTest::newRow("ticks under the page's dialog do not count as loading")
+        << QStringLiteral("start r1 dialog %1 dismissed t1 [1]").arg(ticksToLoad) << QStringList {Navigates}
+        << "1"
+        << "";
+    // One box, however long the page keeps loading behind it.
+    QTest::newRow("no second report while its box is open")
+        << QStringLiteral("start hold %1 %1 %1 close t1").arg(ticksToLoad)
+        << QStringList {Navigates, Report(notLoaded), Closed} << "1"
+        << "";
 }
 
 void RoundTripTest::followsTheTicks()
