@@ -184,10 +184,10 @@ private slots:
     void editsDuringABatchDoNotReachIt()
     {
         control<QLineEdit>("num")->setText(QString::number(LargeBatch));
-        QSignalSpy finished(m_form.get(), &TForm1::batchFinished);
+        QSignalSpy finished(&m_window->form(), &TForm1::batchFinished);
         click("Button2");
         QTRY_VERIFY(text("Memo6").size() > 0);
-        QVERIFY(m_form->batchRunning());
+        QVERIFY(m_window->form().batchRunning());
 
         control<QPlainTextEdit>("Memo1")->setPlainText(QString(100, u'Ы'));
         control<QCheckBox>("CheckName")->setChecked(true);
@@ -196,7 +196,7 @@ private slots:
         QVERIFY(finished.wait(60'000));
         QCOMPARE(finished.at(0).at(0).toInt(), LargeBatch);
         QCOMPARE(text("Memo6"), (FullReview + QLatin1Char('\n')).repeated(LargeBatch));
-        QCOMPARE(m_failures->texts(), QStringList());
+        QCOMPARE(m_window->failures().texts(), QStringList());
     }
 
     // With the translate switch on, a large batch starts the round trip once it
