@@ -50,7 +50,8 @@ cleanup() {
 }
 trap cleanup EXIT
 for _ in $(seq 50); do [ -s "$display_number" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$display_number")
+DISPLAY=:$(cat "$display_number")
+export DISPLAY
 for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
 
 rm -rf "$WINEPREFIX"
