@@ -165,18 +165,17 @@ wineserver -k > /dev/null 2>&1 || true
 mv "$installed/ru/3.txt.away" "$installed/ru/3.txt"
 
 # --- the user's files, a reinstall and the uninstall ------------------------------
-# As the user, with Windows' own tools: a phrase added to list 2 and a CSV
-# beside the program, which is where the program writes its exports. (ASCII:
-# cmd writes in the console's code page.)
-wine cmd /c "echo A phrase of my own>> \"$windows_installed\\ru\\2.txt\" && echo review,1> \"$windows_installed\\export.csv\"" \
-    > /dev/null 2>&1 || true
+# As the user, with Windows' own tools, in the folder the shortcut starts the
+# program in: a phrase added to list 2 and a CSV where the program writes its
+# exports. (ASCII: cmd writes in the console's code page.)
+(cd "$installed" && wine cmd /c 'echo A phrase of my own>>ru\2.txt&&echo review,1>export.csv') > /dev/null 2>&1 || true
 check "the user can edit a list in the program's folder" grep -q 'A phrase of my own' "$installed/ru/2.txt"
 check "the user can write a CSV in the program's folder" test -f "$installed/export.csv"
 edited=$(mktemp)
 cp "$installed/ru/2.txt" "$edited" || true
 # List 1 as an older version installed it, never edited: a reinstall brings this
 # version's text.
-printf 'Старая фраза\r\n' | tee "$installed/ru/1.txt" "$installed/defaults/ru/1.txt" > /dev/null || true
+printf 'Старая фраза\r\n' | tee "$installed/ru/1.txt" "$installed/defaults/ru/1.txt" > /dev/null 2>&1 || true
 
 started=$(date +%s%N)
 wine "$setup" /S
