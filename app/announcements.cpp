@@ -14,6 +14,11 @@ QString ReviewsWrittenNews(int count)
     return QStringLiteral("Написано отзывов: %1").arg(count);
 }
 
+QString ReviewsProgressNews(int percent)
+{
+    return QStringLiteral("Отзывы пишутся: %1%").arg(percent);
+}
+
 QString FileSavedNews(const QString &fileName)
 {
     return QStringLiteral("Файл сохранён: %1").arg(fileName);

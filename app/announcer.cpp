@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace vardelle {
 
 namespace {
@@ -12,7 +14,7 @@ namespace {
 constexpr int Margin = 3;
 
 // A screen reader speaks a notification when it appears, whatever has the
-// focus; the role of a plain label or a tool tip would be passed over.
+// focus; the role of a plain label would be passed over.
 QAccessibleInterface *NotificationAccessible(const QString &, QObject *object)
 {
     auto *announcer = qobject_cast<Announcer *>(object);
@@ -21,7 +23,7 @@ QAccessibleInterface *NotificationAccessible(const QString &, QObject *object)
 
 } // namespace
 
-Announcer::Announcer(QWidget &window) : QLabel(&window, Qt::ToolTip | Qt::BypassGraphicsProxyWidget)
+Announcer::Announcer(QWidget &window, const QRect &place) : QLabel(&window), m_place(place)
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(&NotificationAccessible);
@@ -30,26 +32,35 @@ Announcer::Announcer(QWidget &window) : QLabel(&window, Qt::ToolTip | Qt::Bypass
     Q_UNUSED(factoryInstalled);
 
     setObjectName(QStringLiteral("announcer"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
     setForegroundRole(QPalette::ToolTipText);
     setBackgroundRole(QPalette::ToolTipBase);
     setAutoFillBackground(true);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setMargin(Margin);
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTextFormat(Qt::PlainText);
+    hide();
     m_hideTimer.setSingleShot(true);
     m_hideTimer.setInterval(ShownMilliseconds);
     connect(&m_hideTimer, &QTimer::timeout, this, &QWidget::hide);
 }
 
-void Announcer::announce(const QString &news, const QWidget &place)
+void Announcer::announce(const QString &news)
 {
     setText(news);
     setAccessibleName(news);
-    adjustSize();
-    const QPoint corner = place.mapToGlobal(QPoint(place.width(), place.height()));
-    move(corner - QPoint(width() + Margin, height() + Margin));
+    // As wide as the news needs, up to the room's width, in its top right
+    // corner, the window's edge.
+    const int width = std::min(sizeHint().width(), m_place.width());
+    const int height = std::min(heightForWidth(width), m_place.height());
+    setGeometry(m_place.right() + 1 - width, m_place.top(), width, height);
     show();
-    // A window of the tool-tip kind tells no reader that it appears, and one
-    // already showing would not appear again: say so each time.
+    raise();
+    // A label tells no reader that it appears, and one already showing would
+    // not appear again: say so each time.
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
     m_hideTimer.start();

@@ -26,8 +26,10 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QRect>
 #include <QShortcut>
 #include <QString>
 #include <QStringList>
@@ -49,11 +51,19 @@ constexpr int FontPixelSize = 11;
 constexpr int DesignedLineHeight = 13;
 constexpr int DesignedCharWidth = 5;
 
+// The room the news keeps from the controls beside it and the window's edge.
+constexpr int NewsGap = 3;
+
 // The designed font where the system has it, else the first close sans-serif
 // that is no taller and no wider than it, so that every caption fits its
 // control and `info` shows its four lines; failing that, the first one found.
+// Families the system has under their own name count, not those it would
+// stand in for: asking for each name by itself has the font configuration
+// resolve it as an alias, a search through every installed font at each
+// start, for each name.
 QFont WindowFont()
 {
+    const QStringList installed = QFontDatabase::families();
     static const QStringList families = {
         QStringLiteral("MS Sans Serif"),
         QStringLiteral("Microsoft Sans Serif"),
@@ -69,7 +79,7 @@ QFont WindowFont()
     font.setPixelSize(FontPixelSize);
     std::optional<QString> firstFound;
     for (const QString &family : families) {
-        if (!QFontDatabase::hasFamily(family))
+        if (!installed.contains(family, Qt::CaseInsensitive))
             continue;
         font.setFamily(family);
         const QFontMetrics metrics(font);
@@ -137,8 +147,7 @@ QIcon ProgramIcon()
 // The browser pane costs nothing until the first page: the engine loads then.
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent), m_ui(SetUpForm(*this)), m_lists(PhraseListsOver(listEditors())), m_browser(m_ui->wb1),
-      m_roundTrip(
-          m_browser, [this] { return WholeText(*m_ui->Memo6); }, this)
+      m_roundTrip(m_browser, [this] { return WholeText(*m_ui->Memo6); })
 {
     setupLooks();
     setupAccessibility();
@@ -179,9 +188,25 @@ void TForm1::setupLooks()
 // each command's result, a focus that shows, Enter on the buttons.
 void TForm1::setupAccessibility()
 {
-    m_announcer = new Announcer(*this);
+    m_announcer = new Announcer(*this, newsPlace());
     new FocusRing(*this);
     PressOnEnter({m_ui->Button1, m_ui->Button2, m_ui->Button3});
+    // The selector's edit part is what holds the focus and what a reader
+    // announces; it goes by the selector's name.
+    QLineEdit *kindEdit = m_ui->ComboBox1->lineEdit();
+    kindEdit->setAccessibleName(m_ui->ComboBox1Label->text());
+    kindEdit->setAccessibleDescription(m_ui->ComboBox1->accessibleDescription());
+}
+
+// The news goes where no control is and nothing is read: the top right
+// corner, right of `info` and above the last list, away from every box and
+// button a command fills or the user takes next.
+QRect TForm1::newsPlace() const
+{
+    const QRect info = m_ui->info->geometry();
+    const QRect lastList = m_ui->Memo7->geometry();
+    return QRect(QPoint(info.right() + 1 + NewsGap, info.top()),
+        QPoint(width() - 1 - NewsGap, lastList.top() - 1 - NewsGap));
 }
 
 void TForm1::setupConnections()
@@ -191,7 +216,7 @@ void TForm1::setupConnections()
     connect(m_ui->Button3, &QPushButton::clicked, this, [this] { RunHandler([this] { Button3Click(); }); });
     connect(&m_roundTrip, &TranslationRoundTrip::translationRead, this, [this](const QString &translation) {
         AppendEntry(*m_ui->Memo8->document(), translation);
-        m_announcer->announce(TranslationReceivedNews(), *m_ui->Memo8);
+        m_announcer->announce(TranslationReceivedNews());
     });
     connect(&m_roundTrip, &TranslationRoundTrip::failed, this, &ReportFailure);
 }
@@ -222,7 +247,7 @@ void TForm1::Button1Click()
     m_batch->stop();
     const std::u16string review = reviewFromControls();
     m_ui->Memo6->setPlainText(QString::fromStdU16String(review));
-    m_announcer->announce(ReviewWrittenNews(), *m_ui->Memo6);
+    m_announcer->announce(ReviewWrittenNews());
     if (m_ui->perevodcheck->isChecked())
         startTranslation();
 }
@@ -238,6 +263,7 @@ void TForm1::Button2Click()
     m_batch->start(count);
     if (m_batch->isRunning()) {
         m_stopBatch->setEnabled(true);
+        m_batchProgressNews.start();
         return;
     }
     if (m_ui->perevodcheck->isChecked())
@@ -268,10 +294,13 @@ std::size_t TForm1::longestReview() const
 
 // The title is the one place of the fixed layout that can show progress
 // without covering the reviews: Memo6's placeholder is hidden by the first
-// line, and the window gets no new controls.
+// line, and the window gets no new controls. A screen reader does not speak
+// the title as it changes: every few seconds the progress is news as well.
 void TForm1::showBatchProgress(int percent)
 {
     setWindowTitle(QStringLiteral("%1 — %2%").arg(WindowCaption()).arg(percent));
+    if (const std::optional<QString> news = m_batchProgressNews.progressed(percent))
+        m_announcer->announce(*news);
 }
 
 // A batch that went on between events (Escape could stop it) starts its
@@ -283,7 +312,7 @@ void TForm1::endBatch(int composed, bool complete)
     const bool wentOnBetweenEvents = m_stopBatch->isEnabled();
     m_stopBatch->setEnabled(false);
     setWindowTitle(WindowCaption());
-    m_announcer->announce(ReviewsWrittenNews(composed), *m_ui->Memo6);
+    m_announcer->announce(ReviewsWrittenNews(composed));
     emit batchFinished(composed);
     if (wentOnBetweenEvents && complete && m_ui->perevodcheck->isChecked())
         RunHandler([this] { startTranslation(); });
@@ -292,6 +321,11 @@ void TForm1::endBatch(int composed, bool complete)
 bool TForm1::batchRunning() const
 {
     return m_batch->isRunning();
+}
+
+bool TForm1::roundTripRunning() const
+{
+    return m_roundTrip.isRunning();
 }
 
 // Not const: it fills the window's list editors, which it reaches through pointers.
@@ -330,7 +364,7 @@ void TForm1::startTranslation()
 void TForm1::Button3Click()
 {
     SaveCsv(m_ui->fname->text(), WholeText(*m_ui->Memo8));
-    m_announcer->announce(FileSavedNews(m_ui->fname->text() + QStringLiteral(".csv")), *m_ui->Button3);
+    m_announcer->announce(FileSavedNews(m_ui->fname->text() + QStringLiteral(".csv")));
 }
 
 } // namespace vardelle

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor_phrase_list.h"
+#include "progress_news.h"
 #include "review_composer.h"
 #include "review_options.h"
 #include "translation_round_trip.h"
@@ -53,6 +54,8 @@ public:
     // One review from the list editors' current text and the controls' state.
     std::u16string reviewFromControls() const;
     bool batchRunning() const;
+    // One of the round trip's timers, Timer1 or Timer2, is on.
+    bool roundTripRunning() const;
 
 signals:
     // A batch is over: all `count` reviews composed, or as many as were when
@@ -62,6 +65,7 @@ signals:
 private:
     void setupLooks();
     void setupAccessibility();
+    QRect newsPlace() const;
     void setupConnections();
     void setupBatch();
     ReviewOptions currentOptions() const;
@@ -76,14 +80,12 @@ private:
     PhraseLists m_listPointers {}; // into m_lists
 
     WebEngineBrowser m_browser; // in wb1
-    // A child of the window as well, so that its timers, Timer1 and Timer2,
-    // are found among the window's controls; destroyed as a member, before
-    // the browser it uses.
-    TranslationRoundTrip m_roundTrip;
+    TranslationRoundTrip m_roundTrip; // destroyed before the browser it uses
 
     ReviewBatch *m_batch = nullptr; // a child
     QShortcut *m_stopBatch = nullptr; // Escape, while a batch goes on
     Announcer *m_announcer = nullptr; // a child
+    ProgressNews m_batchProgressNews;
 };
 
 } // namespace vardelle

@@ -11,3 +11,18 @@ if(CMAKE_CROSSCOMPILING)
 else()
     find_package(GTest REQUIRED)
 endif()
+
+# Makes `target` a program of plain C++ tests that links `library`: the
+# support the tests share, GoogleTest with its main(), the strict warnings,
+# and its tests found when they run, under the label `label`. MinGW's own
+# runtime goes into the program, so that it runs under Wine or Windows from
+# where it is built, with no DLLs to copy beside it.
+function(vardelle_test_program target library label)
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    target_link_libraries(${target} PRIVATE ${library} vardelle_test_support GTest::gtest GTest::gtest_main)
+    vardelle_strict(${target})
+    if(MINGW)
+        target_link_options(${target} PRIVATE -static)
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
+endfunction()

@@ -1,6 +1,7 @@
 #include "phrase_file.h"
 
 #include "failure.h"
+#include "line_break.h"
 #include "memory_advice.h"
 #include "system_file.h"
 #include "system_text.h"
@@ -74,15 +75,15 @@ void UseCrLfLineBreaks(std::u16string &text)
         return;
 
     std::size_t read = text.size();
-    text.resize(text.size() + loneBreaks);
+    text.resize(text.size() + loneBreaks * (TextLineBreak.size() - 1));
     std::size_t write = text.size();
     while (read > 0) {
         const char16_t c = text[--read];
         if (c == u'\n' || c == u'\r') {
             if (c == u'\n' && read > 0 && text[read - 1] == u'\r')
                 --read;
-            text[--write] = u'\n';
-            text[--write] = u'\r';
+            write -= TextLineBreak.size();
+            TextLineBreak.copy(text.data() + write, TextLineBreak.size());
         } else {
             text[--write] = c;
         }

@@ -17,10 +17,12 @@ mkdir -p "$out"
 cmake -S . -B "$out/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_TESTING=OFF -DVARDELLE_WEB_ENGINE=OFF \
+    -DBUILD_TESTING=OFF -DVARDELLE_WEB_ENGINE=OFF -DVARDELLE_E2E_WINDOW=ON \
     ${VARDELLE_WERROR:+-DVARDELLE_WERROR=$VARDELLE_WERROR} > "$out/configure.log" 2>&1 ||
     { cat "$out/configure.log"; exit 1; }
-cmake --build "$out/build" --target vardelle
+# And the window with every control on, which the end-to-end cases drive
+# under Wine; it stays out of the folder and the installer.
+cmake --build "$out/build" --target vardelle vardelle_controls_on
 
 step "the folder that runs as it is"
 folder=$out/Vardelle

@@ -28,9 +28,12 @@ test=(
   "${deb[@]}" "${windows_build[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev clang-format clang-tidy
-  # A display for the window tests, the accessibility bus they read, and the
-  # pointer, keys, clipboard and window properties they use.
-  xvfb xauth x11-utils openbox dbus at-spi2-core python3 python3-pyatspi xdotool xclip
+  # A display for the window tests, and the accessibility bus they read.
+  xvfb xauth openbox dbus at-spi2-core python3 python3-pyatspi xdotool
+  # The real program driven from outside: its windows listed and looked at
+  # (their size hints too), its texts read back through the clipboard, the
+  # screen kept on a failure.
+  x11-utils x11-apps xclip
   # Wine, to run the Windows build, and the locales of the code pages it is
   # tried in.
   wine64 wine locales

@@ -2,8 +2,9 @@
 # Builds everything and runs every check: the tests, the static checks, the
 # validators of the desktop metadata and of the Debian package, the tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run
-# of each fuzzer, and the Windows build: its core tests and its installer
-# under Wine. Exits non-zero on the first failure.
+# of each fuzzer, and the Windows build: its core tests, its installer and the
+# program driven from outside, under Wine (on Linux the program is driven from
+# outside among the tests, label e2e). Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -49,14 +50,15 @@ lintian --fail-on error,warning build-deb/*.changes
 
 step "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # The web engine brings its own allocator and processes, which the sanitizers
-# cannot follow: its tests (label webengine) run in the plain build only.
+# cannot follow: its tests (label webengine) run in the plain build only, as
+# do the cases that drive the real program from outside (label e2e).
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug "${checked[@]}" -DVARDELLE_BENCHMARKS=OFF \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE webengine
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'webengine|e2e'
 
 step "fuzzers"
 FUZZ_SECONDS=${FUZZ_SECONDS:-30} bash scripts/run-fuzzers.sh
@@ -67,3 +69,13 @@ bash scripts/test-windows-core.sh
 step "Windows: the program and its installer, tried under Wine"
 VARDELLE_WERROR=ON bash scripts/build-windows.sh
 bash scripts/test-windows-app.sh
+
+step "Windows: the program and the window with every control on, driven from outside under Wine"
+win=build-win64
+rm -rf "$win/controls-on"
+cp -r "$win/Vardelle" "$win/controls-on"
+cp "$win/build/vardelle_controls_on.exe" "$win/controls-on/"
+e2e=(/usr/bin/python3 tests/e2e/run.py --layout app/tform1.ui --ru ru --pages tests/translation/pages
+    --wine-prefix "$PWD/$win/e2e-prefix" --screenshots "$win/e2e-screens")
+"${e2e[@]}" --target windows "$win/Vardelle/vardelle.exe"
+"${e2e[@]}" --target windows-controls-on "$win/controls-on/vardelle_controls_on.exe"

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds the review generator and its tests for 64-bit Windows with MinGW-w64
-# and runs them under Wine, once for each ANSI code page below, in a Wine
-# prefix of their own that is made afresh under the build folder each time.
+# Builds the platform layer, the review generator and their tests for 64-bit
+# Windows with MinGW-w64 and runs them under Wine, once for each ANSI code
+# page below, in a Wine prefix of their own that is made afresh under the
+# build folder each time.
 #   bash scripts/test-windows-core.sh
 # Exits non-zero when the build or any test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${WINDOWS_CORE_BUILD:-build-win64-core}
+# Absolute, so that a folder named either way serves as the Wine prefix's home.
+build=$(realpath -m "${WINDOWS_CORE_BUILD:-build-win64-core}")
 
 launcher=()
 if command -v ccache >/dev/null; then
@@ -16,14 +18,15 @@ fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
     -DVARDELLE_CORE_ONLY=ON -DBUILD_TESTING=ON -DVARDELLE_WERROR=ON "${launcher[@]}"
-cmake --build "$build" --target generator_tests -j2
+programs=(platform_tests generator_tests)
+cmake --build "$build" --target "${programs[@]}" -j2
 
 # Console programs need no display, and without one Wine opens no window even
 # while it sets the prefix up. No session bus either, and no offer to install
 # .NET or the HTML engine.
 unset DISPLAY WAYLAND_DISPLAY
 export WINEDEBUG=-all DBUS_SESSION_BUS_ADDRESS=disabled: WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEPREFIX="$PWD/$build/wine-prefix"
+export WINEPREFIX="$build/wine-prefix"
 rm -rf "$WINEPREFIX"
 started=$SECONDS
 wineboot --init >/dev/null 2>&1
@@ -35,7 +38,7 @@ echo "== fresh Wine prefix in $((SECONDS - started)) s"
 # that locale installed, a Cyrillic name cannot be made. The two are compiled
 # into the build folder, so that the machine's own locales stay as they are.
 declare -A localeOf=([CP1251]=ru_RU [CP1252]=en_US)
-export LOCPATH="$PWD/$build/locales"
+export LOCPATH="$build/locales"
 for locale in "${localeOf[@]}"; do
     if [ ! -d "$LOCPATH/$locale.UTF-8" ]; then
         mkdir -p "$LOCPATH"
@@ -47,19 +50,21 @@ done
 
 failed=()
 for codeSet in CP1251 CP1252; do
-    echo "== generator_tests under Wine, ANSI code page ${codeSet#CP} (${localeOf[$codeSet]}.UTF-8)"
-    # The tests check that the code page they run under is this one.
-    started=$SECONDS
-    if ! LC_ALL=${localeOf[$codeSet]}.UTF-8 VARDELLE_EXPECTED_CODE_SET=$codeSet \
-        wine "$build/tests/generator/generator_tests.exe" --gtest_brief=1; then
-        failed+=("$codeSet")
-    fi
-    echo "== ${codeSet#CP} done in $((SECONDS - started)) s"
+    for program in "${programs[@]}"; do
+        echo "== $program under Wine, ANSI code page ${codeSet#CP} (${localeOf[$codeSet]}.UTF-8)"
+        # The tests check that the code page they run under is this one.
+        started=$SECONDS
+        if ! LC_ALL=${localeOf[$codeSet]}.UTF-8 VARDELLE_EXPECTED_CODE_SET=$codeSet \
+            wine "$build/tests/${program%_tests}/$program.exe" --gtest_brief=1; then
+            failed+=("$program under $codeSet")
+        fi
+        echo "== $program under ${codeSet#CP} done in $((SECONDS - started)) s"
+    done
 done
 wineserver --wait
 
 if [ ${#failed[@]} -gt 0 ]; then
-    echo "Windows core tests failed under: ${failed[*]}" >&2
+    printf 'Windows core tests failed: %s\n' "${failed[@]}" >&2
     exit 1
 fi
 echo "Windows core tests passed under CP1251 and CP1252"

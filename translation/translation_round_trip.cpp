@@ -85,10 +85,11 @@ bool TranslationRoundTrip::roundGoesOn()
     QString failure = m_browser.pageFailure();
     // A page whose own dialog waits for the user answers once it is closed;
     // the wait for its answer starts afresh then.
-    if (m_browser.awaitsUser())
+    const bool dialogOpen = m_browser.awaitsUser();
+    if (dialogOpen)
         m_ticksUnanswered = 0;
-    const bool unanswered = failure.isEmpty() && m_stepUnderWay && !m_browser.awaitsUser()
-        && ++m_ticksUnanswered >= m_ticksToAnswer;
+    const bool unanswered
+        = failure.isEmpty() && m_stepUnderWay && !dialogOpen && ++m_ticksUnanswered >= m_ticksToAnswer;
     if (unanswered)
         failure = QStringLiteral("The page \"%1\" does not answer").arg(m_address);
     if (failure.isEmpty())

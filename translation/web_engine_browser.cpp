@@ -1,6 +1,9 @@
 #include "web_engine_browser.h"
 
+#include "engine_sandbox.h"
 #include "failure.h"
+#include "no_page_browser.h"
+#include "super_user.h"
 #include "web_engine_module.h"
 
 #include <QCoreApplication>
@@ -11,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace vardelle {
@@ -74,9 +78,29 @@ QString EngineModulePath()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromUtf8(InstalledModule));
 }
 
+[[noreturn]] void CannotLoad(const QString &why)
+{
+    throw Failure(QStringLiteral("The browser engine cannot be loaded: %1").arg(why).toStdString());
+}
+
+// The engine ends the whole program, with the text of both boxes, where it
+// would refuse to run: it must not start then.
+void CheckEngineWouldRun()
+{
+    EngineStartFacts facts;
+    facts.superUser = RunsAsSuperUser();
+    facts.sandboxSwitchSet = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+    facts.engineFlags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS");
+    facts.arguments = QCoreApplication::arguments();
+    if (const std::optional<QString> refusal = EngineStartRefusal(facts))
+        CannotLoad(*refusal);
+}
+
 } // namespace
 
-WebEngineBrowser::WebEngineBrowser(QWidget *pane, QObject *parent) : QObject(parent), m_pane(pane) { }
+WebEngineBrowser::WebEngineBrowser(QWidget *pane, QObject *parent)
+    : QObject(parent), ForwardingBrowser(std::make_unique<NoPageBrowser>()), m_pane(pane)
+{ }
 
 WebEngineBrowser::~WebEngineBrowser() = default;
 
@@ -88,44 +112,9 @@ void WebEngineBrowser::setEngineModule(const QString &path)
 void WebEngineBrowser::navigate(const QString &address)
 {
     CheckLoadable(address);
-    if (!m_engine)
+    if (!m_engineStarted)
         startEngine();
-    m_engine->navigate(address);
-}
-
-Browser::ReadyState WebEngineBrowser::readyState() const
-{
-    return m_engine ? m_engine->readyState() : ReadyState::Uninitialized;
-}
-
-bool WebEngineBrowser::awaitsUser() const
-{
-    return m_engine && m_engine->awaitsUser();
-}
-
-QString WebEngineBrowser::pageFailure() const
-{
-    return m_engine ? m_engine->pageFailure() : QString();
-}
-
-void WebEngineBrowser::discardPage()
-{
-    if (m_engine)
-        m_engine->discardPage();
-}
-
-void WebEngineBrowser::setElementText(const QString &id, const QString &text, StepCallback done)
-{
-    if (!m_engine)
-        return done(StepOutcome::failed(QString::fromLatin1(NoElementMessage)));
-    m_engine->setElementText(id, text, std::move(done));
-}
-
-void WebEngineBrowser::readElementText(const QString &id, StepCallback done)
-{
-    if (!m_engine)
-        return done(StepOutcome::failed(QString::fromLatin1(NoElementMessage)));
-    m_engine->readElementText(id, std::move(done));
+    ForwardingBrowser::navigate(address);
 }
 
 void WebEngineBrowser::startEngine()
@@ -134,16 +123,16 @@ void WebEngineBrowser::startEngine()
     // started twice in one process.
     const QString path = EngineModulePath();
     if (path.isEmpty())
-        throw Failure("The browser engine is not available in this build");
+        return; // the browser without a page refuses the navigation
+    CheckEngineWouldRun();
     const QuietLateStart quiet;
     QLibrary module(path);
     const auto create = reinterpret_cast<CreateWebEnginePane *>(module.resolve(WebEngineEntryName));
     if (!create)
-        throw Failure(QStringLiteral("The browser engine cannot be loaded: %1")
-                          .arg(module.errorString())
-                          .toStdString());
+        CannotLoad(module.errorString());
     QWidget *view = nullptr;
-    m_engine.reset(create(m_pane, &view));
+    standFor(std::unique_ptr<Browser>(create(m_pane, &view)));
+    m_engineStarted = true;
     m_view = view;
 }
 

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "browser.h"
+#include "forwarding_browser.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
-
-#include <memory>
 
 namespace vardelle {
 
@@ -14,8 +12,9 @@ namespace vardelle {
 // and to start, so until the first navigation the pane stays an empty widget
 // and the engine is not even loaded: the window opens as fast and as small as
 // it would without it. The first navigation loads the engine module and puts a
-// view filling the pane, on a profile that keeps nothing on disk.
-class WebEngineBrowser final : public QObject, public Browser {
+// view filling the pane, on a profile that keeps nothing on disk. Until then
+// it stands for a browser without a page.
+class WebEngineBrowser final : public QObject, public ForwardingBrowser {
     Q_OBJECT
 
 public:
@@ -30,15 +29,10 @@ public:
     static void setEngineModule(const QString &path);
 
     // Refuses, before loading anything, an address that is empty or not a
-    // URL. Also throws Failure when the engine module cannot be loaded, or
-    // the build has none.
+    // URL. Also throws Failure when the engine module cannot be loaded, the
+    // build has none, or the engine would refuse to run (as root with its
+    // sandbox on, where it would end the program).
     void navigate(const QString &address) override;
-    ReadyState readyState() const override;
-    bool awaitsUser() const override;
-    QString pageFailure() const override;
-    void setElementText(const QString &id, const QString &text, StepCallback done) override;
-    void readElementText(const QString &id, StepCallback done) override;
-    void discardPage() override;
 
     // The engine's view inside the pane (a QWebEngineView); null until the
     // first navigation.
@@ -48,7 +42,7 @@ private:
     void startEngine();
 
     QPointer<QWidget> m_pane;
-    std::unique_ptr<Browser> m_engine;
+    bool m_engineStarted = false;
     QPointer<QWidget> m_view;
 };
 

@@ -3,11 +3,8 @@
 #include "pane_page.h"
 #include "web_engine_module.h"
 
-#include <QCoreApplication>
-#include <QFocusEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QKeyEvent>
 #include <QLayout>
 #include <QOpenGLContext>
 #include <QQuickWindow>
@@ -127,7 +124,6 @@ WebEnginePane::WebEnginePane(QWidget *pane)
         layout->setContentsMargins(0, 0, 0, 0);
     }
     layout->addWidget(m_view);
-    pane->installEventFilter(this);
     placeInTabWalk();
 }
 
@@ -137,37 +133,22 @@ WebEnginePane::~WebEnginePane()
     delete m_view;
 }
 
-// The page takes the pane's place in the Tab walk. The engine draws each page
-// in a widget of its own, which it makes with the page at the end of the walk
-// and which the view hands its focus on to; that widget is put right after
-// the pane, Tab onto the pane goes on into it, and the view, left at the end,
-// no longer leads there. Tab then walks the page's own stops, and at the
-// page's end the engine hands the focus on to the window's next stop
-// (Shift+Tab likewise).
+// The page follows the pane in the Tab walk. The engine draws each page in a
+// widget of its own, which it makes with the page at the end of the walk and
+// which the view hands its focus on to; that widget is put right after the
+// pane, and the view, left at the end, no longer leads there. The pane stays
+// a stop of its own, both ways: the focus rests on it while a reader names
+// it, and never moves on by itself under that name. Tab then walks the
+// page's own stops, and at the page's end the engine hands the focus on to
+// the window's next stop; Shift+Tab out of the page comes back to the pane.
 void WebEnginePane::placeInTabWalk()
 {
     QWidget *pane = m_view->parentWidget();
     pane->setFocusPolicy(Qt::FocusPolicy(pane->focusPolicy() | Qt::TabFocus));
     if (QWidget *page = m_view->focusProxy()) {
-        m_pageWidget = page;
         m_view->setFocusProxy(nullptr);
         QWidget::setTabOrder(pane, page);
     }
-}
-
-bool WebEnginePane::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::FocusIn || watched != m_view->parentWidget())
-        return false;
-    const auto reason = static_cast<QFocusEvent *>(event)->reason();
-    if (reason == Qt::TabFocusReason && m_pageWidget) {
-        m_pageWidget->setFocus(Qt::TabFocusReason);
-    } else if (reason == Qt::BacktabFocusReason) {
-        // Coming back out of the page: on to the stop before the pane.
-        QKeyEvent backtab(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
-        QCoreApplication::sendEvent(m_view->parentWidget(), &backtab);
-    }
-    return false;
 }
 
 void WebEnginePane::watchPage()

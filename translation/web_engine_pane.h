@@ -44,9 +44,6 @@ public:
 
     QWebEngineView *view() const;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void placeInTabWalk();
     void watchPage();
@@ -58,7 +55,6 @@ private:
     std::unique_ptr<QWebEngineProfile> m_profile;
     QPointer<QWebEngineView> m_view;
     QPointer<PanePage> m_page;
-    QPointer<QWidget> m_pageWidget; // what the engine draws the page in
     QString m_address; // as last navigated to
     ReadyState m_readyState = ReadyState::Uninitialized;
     QString m_failure;

@@ -3,6 +3,7 @@
 
 #include "application.h"
 #include "error_box.h"
+#include "line_break.h"
 #include "tform1.h"
 
 #include <QCoreApplication>
@@ -90,7 +91,7 @@ void BM_Batch_Compose(benchmark::State &state)
         std::u16string batch;
         for (int i = 0; i < BatchSize; ++i) {
             batch += Form->reviewFromControls();
-            batch += u"\r\n";
+            batch += vardelle::TextLineBreak;
         }
         benchmark::DoNotOptimize(batch.data());
     }
@@ -105,7 +106,7 @@ void BM_Batch_IntoBox(benchmark::State &state)
     std::u16string batch;
     for (int i = 0; i < BatchSize; ++i) {
         batch += Form->reviewFromControls();
-        batch += u"\r\n";
+        batch += vardelle::TextLineBreak;
     }
     auto *memo6 = Form->findChild<QPlainTextEdit *>(QStringLiteral("Memo6"));
     for (auto _ : state) {

@@ -1,13 +1,13 @@
 // Each command tells what it did, without taking the focus: a notification
 // with the news as its name appears for a screen reader, and the same words
-// show for a while in a balloon over the box the command filled. A command
-// that fails tells nothing: the error box speaks for it. That a reader
-// speaks the news is shown over AT-SPI by accessibility_test.py.
+// show for a while in a balloon inside the window that covers no control and
+// lets every click through. A command that fails tells nothing: the error box
+// speaks for it. That a reader speaks the news is shown over AT-SPI by
+// accessibility_test.py, and that Orca says it by orca_test.py.
 
 #include "announcer.h"
 #include "app_test_support.h"
 #include "tform1.h"
-#include "translation_round_trip.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -16,15 +16,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
 using vardelle::Announcer;
 using vardelle::TForm1;
-using vardelle::TranslationRoundTrip;
-using vardelle::test::FindControl;
-using vardelle::test::PhraseFolder;
-using vardelle::test::RecordedFailures;
+using vardelle::test::WindowFixture;
 
 namespace {
 
@@ -41,7 +39,7 @@ Heard WhatAReaderHears(Announcer &balloon)
     return {accessible->role(), accessible->text(QAccessible::Name), !accessible->state().invisible};
 }
 
-enum class Command { OneReview, Batch, Save, Translation };
+enum class Command { OneReview, Batch, Save };
 
 } // namespace
 
@@ -51,71 +49,80 @@ class AnnouncerTest : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<PhraseFolder>();
-        m_folder->writeOnePhraseEach();
-        m_failures = std::make_unique<RecordedFailures>();
-        m_form = std::make_unique<TForm1>();
-        FindControl<QPushButton>(*m_form, "Button3")->setEnabled(true);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        m_window = std::make_unique<WindowFixture>();
+        control<QPushButton>("Button3")->setEnabled(true);
+        QVERIFY(m_window->showActive());
     }
-    void cleanup()
-    {
-        m_form.reset();
-        m_failures.reset();
-        m_folder.reset();
-    }
+    void cleanup() { m_window.reset(); }
 
     void commandTellsWhatItDid_data()
     {
         QTest::addColumn<Command>("command");
         QTest::addColumn<QString>("num");
         QTest::addColumn<QString>("fileName");
-        QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("news");
         const QString two = QStringLiteral("2");
         const QString file = QStringLiteral("отзывы");
-        QTest::newRow("one review") << Command::OneReview << two << file << "Memo6"
-                                    << "Отзыв написан";
-        QTest::newRow("batch of 2") << Command::Batch << two << file << "Memo6"
-                                    << "Написано отзывов: 2";
-        QTest::newRow("batch of 12") << Command::Batch << QStringLiteral("12") << file << "Memo6"
+        QTest::newRow("one review") << Command::OneReview << two << file << "Отзыв написан";
+        QTest::newRow("batch of 2") << Command::Batch << two << file << "Написано отзывов: 2";
+        QTest::newRow("batch of 12") << Command::Batch << QStringLiteral("12") << file
                                      << "Написано отзывов: 12";
-        QTest::newRow("batch of 0") << Command::Batch << QStringLiteral("0") << file << "Memo6"
-                                    << "Написано отзывов: 0";
-        QTest::newRow("file saved") << Command::Save << two << file << "Button3"
-                                    << "Файл сохранён: отзывы.csv";
-        QTest::newRow("translation") << Command::Translation << two << file << "Memo8"
-                                     << "Перевод получен";
+        QTest::newRow("batch of 0") << Command::Batch << QStringLiteral("0") << file << "Написано отзывов: 0";
+        QTest::newRow("file saved") << Command::Save << two << file << "Файл сохранён: отзывы.csv";
     }
     void commandTellsWhatItDid()
     {
         QFETCH(Command, command);
         QFETCH(QString, num);
         QFETCH(QString, fileName);
-        QFETCH(QString, place);
         QFETCH(QString, news);
-        FindControl<QLineEdit>(*m_form, "num")->setText(num);
-        FindControl<QLineEdit>(*m_form, "fname")->setText(fileName);
-        auto *focused = FindControl<QPlainTextEdit>(*m_form, "Memo1");
+        control<QLineEdit>("num")->setText(num);
+        control<QLineEdit>("fname")->setText(fileName);
+        auto *focused = control<QPlainTextEdit>("Memo1");
         focused->setFocus();
         QTRY_VERIFY(focused->hasFocus());
 
         run(command);
 
-        QCOMPARE(m_failures->texts(), QStringList());
+        QCOMPARE(m_window->failures().texts(), QStringList());
         QVERIFY(focused->hasFocus());
-        auto *balloon = m_form->findChild<Announcer *>();
+        auto *balloon = this->balloon();
         QVERIFY(balloon->isVisible());
         QCOMPARE(balloon->text(), news);
         const Heard heard = WhatAReaderHears(*balloon);
         QCOMPARE(heard.role, QAccessible::Notification);
         QCOMPARE(heard.name, news);
         QVERIFY(heard.visible);
-        const auto *placeWidget = FindControl<QWidget>(*m_form, qPrintable(place));
-        const QRect placeRect(placeWidget->mapToGlobal(QPoint(0, 0)), placeWidget->size());
-        QVERIFY2(placeRect.intersects(balloon->geometry()),
-            qPrintable(QStringLiteral("balloon at %1,%2").arg(balloon->x()).arg(balloon->y())));
+        QCOMPARE(controlsUnder(*balloon), QStringList());
+    }
+
+    // The balloon is part of the window, not a window over it: it moves with
+    // the window, goes with it, and passes every click on to what lies under it.
+    void balloonBlocksNothing()
+    {
+        run(Command::Save);
+        auto *balloon = this->balloon();
+        QVERIFY(balloon->isVisible());
+        QVERIFY(!balloon->isWindow());
+        QCOMPARE(balloon->window(), &m_window->form());
+        QVERIFY(balloon->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QVERIFY(m_window->form().rect().contains(balloon->geometry()));
+        // The spot a second click on the save button lands on is the button's.
+        auto *button = control<QPushButton>("Button3");
+        const QPoint buttonCentre = button->mapTo(&m_window->form(), button->rect().center());
+        QCOMPARE(m_window->form().childAt(buttonCentre), button);
+    }
+
+    // The balloon is no window of the tool-tip kind: those let the user reach
+    // the window only around them, and stay where they were when it moves.
+    void balloonMovesWithTheWindow()
+    {
+        run(Command::OneReview);
+        auto *balloon = this->balloon();
+        const QPoint offset = balloon->mapToGlobal(QPoint(0, 0)) - m_window->form().mapToGlobal(QPoint(0, 0));
+        m_window->form().move(m_window->form().pos() + QPoint(40, 30));
+        QTRY_COMPARE(balloon->mapToGlobal(QPoint(0, 0)) - m_window->form().mapToGlobal(QPoint(0, 0)), offset);
+        QCOMPARE(controlsUnder(*balloon), QStringList());
     }
 
     // Two results in a row: the later replaces the earlier for eyes and ears.
@@ -123,7 +130,7 @@ private slots:
     {
         run(Command::OneReview);
         run(Command::Batch);
-        auto *balloon = m_form->findChild<Announcer *>();
+        auto *balloon = this->balloon();
         QCOMPARE(balloon->text(), QStringLiteral("Написано отзывов: 2"));
         QCOMPARE(WhatAReaderHears(*balloon).name, QStringLiteral("Написано отзывов: 2"));
     }
@@ -143,23 +150,30 @@ private slots:
         QFETCH(Command, command);
         QFETCH(QString, num);
         QFETCH(QString, fileName);
-        FindControl<QLineEdit>(*m_form, "num")->setText(num);
-        FindControl<QLineEdit>(*m_form, "fname")->setText(fileName);
+        control<QLineEdit>("num")->setText(num);
+        control<QLineEdit>("fname")->setText(fileName);
         run(command);
-        QCOMPARE(m_failures->all().size(), 1);
-        auto *balloon = m_form->findChild<Announcer *>();
+        QCOMPARE(m_window->failures().all().size(), 1);
+        auto *balloon = this->balloon();
         QVERIFY(!balloon->isVisible());
         QVERIFY(!WhatAReaderHears(*balloon).visible);
     }
 
+    // The balloon stays for ShownMilliseconds from the latest news, then goes;
+    // the test runs its clock on by restarting the hiding timer at once.
     void balloonGoesAfterAWhile()
     {
         run(Command::OneReview);
-        const auto *balloon = m_form->findChild<Announcer *>();
+        auto *balloon = this->balloon();
+        auto *hiding = balloon->findChild<QTimer *>();
+        QVERIFY(hiding != nullptr);
+        QVERIFY(hiding->isActive());
+        QVERIFY(hiding->isSingleShot());
+        QCOMPARE(hiding->interval(), Announcer::ShownMilliseconds);
         QVERIFY(balloon->isVisible());
-        QTest::qWait(Announcer::ShownMilliseconds / 2);
-        QVERIFY(balloon->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!balloon->isVisible(), Announcer::ShownMilliseconds);
+        hiding->start(0);
+        QTRY_VERIFY(!balloon->isVisible());
+        QVERIFY(!WhatAReaderHears(*balloon).visible);
     }
 
 private:
@@ -167,26 +181,38 @@ private:
     {
         switch (command) {
         case Command::OneReview:
-            FindControl<QPushButton>(*m_form, "Button1")->click();
+            control<QPushButton>("Button1")->click();
             break;
         case Command::Batch:
-            FindControl<QPushButton>(*m_form, "Button2")->click();
+            control<QPushButton>("Button2")->click();
             break;
         case Command::Save:
-            FindControl<QPushButton>(*m_form, "Button3")->click();
-            break;
-        case Command::Translation:
-            // As the round trip reports a page's translation.
-            emit m_form->findChild<TranslationRoundTrip *>()->translationRead(QStringLiteral("A review"));
-            QCOMPARE(
-                FindControl<QPlainTextEdit>(*m_form, "Memo8")->toPlainText(), QStringLiteral("A review\n"));
+            control<QPushButton>("Button3")->click();
             break;
         }
     }
 
-    std::unique_ptr<PhraseFolder> m_folder;
-    std::unique_ptr<RecordedFailures> m_failures;
-    std::unique_ptr<TForm1> m_form;
+    template<typename Control> Control *control(const char *name) const
+    {
+        return m_window->control<Control>(name);
+    }
+    Announcer *balloon() const { return m_window->form().findChild<Announcer *>(); }
+
+    // The window's controls that the balloon lies over, in its window's pixels.
+    QStringList controlsUnder(const Announcer &balloon) const
+    {
+        const QRect covered(balloon.mapToGlobal(QPoint(0, 0)), balloon.size());
+        QStringList under;
+        for (const QWidget *child : m_window->form().findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child == &balloon || !child->isVisible())
+                continue;
+            if (QRect(child->mapToGlobal(QPoint(0, 0)), child->size()).intersects(covered))
+                under << child->objectName();
+        }
+        return under;
+    }
+
+    std::unique_ptr<WindowFixture> m_window;
 };
 
 VARDELLE_WIDGET_TEST_MAIN(AnnouncerTest)

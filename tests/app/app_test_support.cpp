@@ -1,6 +1,7 @@
 #include "app_test_support.h"
 
 #include "error_box.h"
+#include "tform1.h"
 
 #include <QFile>
 #include <QtGlobal>
@@ -60,6 +61,20 @@ void PhraseFolder::writeOnePhraseEach() const
 QString PhraseFolder::absolutePath(int number) const
 {
     return QDir::currentPath() + QStringLiteral("/ru/%1.txt").arg(number);
+}
+
+WindowFixture::WindowFixture()
+{
+    m_folder.writeOnePhraseEach();
+    m_form = std::make_unique<TForm1>();
+}
+
+WindowFixture::~WindowFixture() = default;
+
+bool WindowFixture::showActive() const
+{
+    m_form->show();
+    return QTest::qWaitForWindowActive(m_form.get());
 }
 
 void TypeKeys(QWidget *widget, const QString &text)

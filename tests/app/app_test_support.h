@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "temp_current_folder.h"
+#include "tform1.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QTest>
 
 #include <map>
+#include <memory>
 
 namespace vardelle::test {
 
@@ -61,6 +63,32 @@ template<typename Child> Child *FindControl(const QObject &form, const char *nam
         qFatal("no control %s", name);
     return child;
 }
+
+// The window as most tests start it: made over six one-phrase lists ("P1" to
+// "P6") in a fresh current folder, with every error box recorded instead of
+// shown. The window goes first, then the recorder, then the folder.
+class WindowFixture {
+public:
+    WindowFixture();
+    ~WindowFixture();
+    WindowFixture(const WindowFixture &) = delete;
+    WindowFixture &operator=(const WindowFixture &) = delete;
+
+    TForm1 &form() const { return *m_form; }
+    const RecordedFailures &failures() const { return m_failures; }
+    // Shows the window and waits until it has the keyboard; false if it never does.
+    [[nodiscard]] bool showActive() const;
+
+    template<typename Child> Child *control(const char *name) const
+    {
+        return FindControl<Child>(*m_form, name);
+    }
+
+private:
+    PhraseFolder m_folder;
+    RecordedFailures m_failures;
+    std::unique_ptr<TForm1> m_form;
+};
 
 // Types `text` into `widget` key by key, as QTest::keyClicks does for Latin-1
 // only: each key carries its character, and a letter's key code is its

@@ -20,8 +20,7 @@
 #include <set>
 
 using vardelle::TForm1;
-using vardelle::test::PhraseFolder;
-using vardelle::test::RecordedFailures;
+using vardelle::test::WindowFixture;
 
 namespace {
 
@@ -41,21 +40,13 @@ class CommandsTest : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<PhraseFolder>();
-        m_folder->writeOnePhraseEach();
-        m_failures = std::make_unique<RecordedFailures>();
-        m_form = std::make_unique<TForm1>();
+        m_window = std::make_unique<WindowFixture>();
         // Fixed shape: every review is FullReview.
         control<QCheckBox>("stlb")->setChecked(false);
         control<QCheckBox>("CheckName")->setChecked(false);
         control<QPlainTextEdit>("Memo8")->setPlainText(QStringLiteral("earlier translation"));
     }
-    void cleanup()
-    {
-        m_form.reset();
-        m_failures.reset();
-        m_folder.reset();
-    }
+    void cleanup() { m_window.reset(); }
 
     void button1ReplacesTheReviewAndKeepsTranslations()
     {
@@ -63,7 +54,7 @@ private slots:
         click("Button1");
         QCOMPARE(text("Memo6"), FullReview);
         QCOMPARE(text("Memo8"), QStringLiteral("earlier translation"));
-        QCOMPARE(m_failures->texts(), QStringList());
+        QCOMPARE(m_window->failures().texts(), QStringList());
     }
 
     void button2Batch_data()
@@ -96,7 +87,7 @@ private slots:
             expected += FullReview + QLatin1Char('\n');
         QCOMPARE(text("Memo6"), expected);
         QCOMPARE(text("Memo8"), QString());
-        QCOMPARE(m_failures->texts(), failure.isEmpty() ? QStringList() : QStringList {failure});
+        QCOMPARE(m_window->failures().texts(), failure.isEmpty() ? QStringList() : QStringList {failure});
         if (reviews > 0)
             QCOMPARE(control<QPlainTextEdit>("Memo6")->document()->blockCount(), reviews + 1);
     }
@@ -104,11 +95,11 @@ private slots:
     // A small batch is done within the click and says so at once.
     void smallBatchFinishesWithinTheClick()
     {
-        QSignalSpy finished(m_form.get(), &TForm1::batchFinished);
+        QSignalSpy finished(&m_window->form(), &TForm1::batchFinished);
         click("Button2");
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toInt(), 2);
-        QVERIFY(!m_form->batchRunning());
+        QVERIFY(!m_window->form().batchRunning());
     }
 
     // A batch that could never fit is refused before anything is emptied.
@@ -126,14 +117,14 @@ private slots:
         QFETCH(QString, num);
         QFETCH(QString, failure);
         control<QLineEdit>("num")->setText(num);
-        QSignalSpy finished(m_form.get(), &TForm1::batchFinished);
+        QSignalSpy finished(&m_window->form(), &TForm1::batchFinished);
 
         click("Button2");
 
-        QCOMPARE(m_failures->texts(), QStringList {failure});
+        QCOMPARE(m_window->failures().texts(), QStringList {failure});
         QCOMPARE(text("Memo6"), QStringLiteral("Отзыв"));
         QCOMPARE(text("Memo8"), QStringLiteral("earlier translation"));
-        QVERIFY(!m_form->batchRunning());
+        QVERIFY(!m_window->form().batchRunning());
         QCOMPARE(finished.count(), 0);
     }
 
@@ -141,36 +132,35 @@ private slots:
     // title, and Escape stops it with the whole reviews composed so far kept.
     void largeBatchStaysResponsiveAndStops()
     {
-        const QString caption = m_form->windowTitle();
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        const QString caption = m_window->form().windowTitle();
+        QVERIFY(m_window->showActive());
         control<QLineEdit>("num")->setText(QString::number(LargeBatch));
-        QSignalSpy finished(m_form.get(), &TForm1::batchFinished);
+        QSignalSpy finished(&m_window->form(), &TForm1::batchFinished);
         int ticks = 0;
         QTimer other;
         connect(&other, &QTimer::timeout, this, [&ticks] { ++ticks; });
         other.start(0);
 
         click("Button2");
-        QVERIFY(m_form->batchRunning());
+        QVERIFY(m_window->form().batchRunning());
         QCOMPARE(text("Memo8"), QString());
-        QTRY_VERIFY(m_form->windowTitle().startsWith(caption + QStringLiteral(" — ")));
-        QVERIFY(m_form->windowTitle().endsWith(QLatin1Char('%')));
+        QTRY_VERIFY(m_window->form().windowTitle().startsWith(caption + QStringLiteral(" — ")));
+        QVERIFY(m_window->form().windowTitle().endsWith(QLatin1Char('%')));
         QVERIFY(ticks > 0);
 
-        QTest::keyClick(m_form.get(), Qt::Key_Escape);
-        QVERIFY(!m_form->batchRunning());
+        QTest::keyClick(&m_window->form(), Qt::Key_Escape);
+        QVERIFY(!m_window->form().batchRunning());
         QCOMPARE(finished.count(), 1);
         const int composed = finished.at(0).at(0).toInt();
         QVERIFY2(composed > 0 && composed < LargeBatch, qPrintable(QString::number(composed)));
         const QString kept = text("Memo6");
         QCOMPARE(kept, (FullReview + QLatin1Char('\n')).repeated(composed));
-        QCOMPARE(m_form->windowTitle(), caption);
+        QCOMPARE(m_window->form().windowTitle(), caption);
 
         // Stopped means stopped: nothing more arrives.
         QCoreApplication::processEvents();
         QCOMPARE(text("Memo6").size(), kept.size());
-        QCOMPARE(m_failures->texts(), QStringList());
+        QCOMPARE(m_window->failures().texts(), QStringList());
     }
 
     // A large batch that runs to its end holds every review, one a line.
@@ -178,14 +168,14 @@ private slots:
     {
         const int count = 3 * vardelle::ReviewBatch::AtOnceLimit;
         control<QLineEdit>("num")->setText(QString::number(count));
-        QSignalSpy finished(m_form.get(), &TForm1::batchFinished);
+        QSignalSpy finished(&m_window->form(), &TForm1::batchFinished);
         click("Button2");
         QVERIFY(finished.wait());
         QCOMPARE(finished.at(0).at(0).toInt(), count);
         QCOMPARE(text("Memo6"), (FullReview + QLatin1Char('\n')).repeated(count));
         QCOMPARE(text("Memo8"), QString());
         QVERIFY(!control<QPlainTextEdit>("Memo6")->document()->isUndoAvailable());
-        QCOMPARE(m_failures->texts(), QStringList());
+        QCOMPARE(m_window->failures().texts(), QStringList());
     }
 
     // With the translate switch on, a large batch starts the round trip once it
@@ -194,37 +184,36 @@ private slots:
     // the engine.
     void translationFollowsACompleteBatchOnly()
     {
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        QVERIFY(m_window->showActive());
         control<QCheckBox>("perevodcheck")->setChecked(true);
         control<QLineEdit>("translate")->clear();
         click("Button2");
-        QCOMPARE(m_failures->texts().size(), 1);
-        const QString started = m_failures->texts().at(0);
+        QCOMPARE(m_window->failures().texts().size(), 1);
+        const QString started = m_window->failures().texts().at(0);
 
         control<QLineEdit>("num")->setText(QString::number(LargeBatch));
         click("Button2");
-        QTest::keyClick(m_form.get(), Qt::Key_Escape);
-        QVERIFY(!m_form->batchRunning());
-        QCOMPARE(m_failures->texts(), QStringList {started});
+        QTest::keyClick(&m_window->form(), Qt::Key_Escape);
+        QVERIFY(!m_window->form().batchRunning());
+        QCOMPARE(m_window->failures().texts(), QStringList {started});
 
         control<QLineEdit>("num")->setText(QString::number(3 * vardelle::ReviewBatch::AtOnceLimit));
-        QSignalSpy finished(m_form.get(), &TForm1::batchFinished);
+        QSignalSpy finished(&m_window->form(), &TForm1::batchFinished);
         click("Button2");
-        QCOMPARE(m_failures->texts(), QStringList {started});
+        QCOMPARE(m_window->failures().texts(), QStringList {started});
         QVERIFY(finished.wait());
-        QCOMPARE(m_failures->texts(), (QStringList {started, started}));
+        QCOMPARE(m_window->failures().texts(), (QStringList {started, started}));
     }
 
     // One review replaces the box, so it ends a batch that is filling it.
     void button1StopsABatch()
     {
         control<QLineEdit>("num")->setText(QString::number(LargeBatch));
-        QSignalSpy finished(m_form.get(), &TForm1::batchFinished);
+        QSignalSpy finished(&m_window->form(), &TForm1::batchFinished);
         click("Button2");
-        QVERIFY(m_form->batchRunning());
+        QVERIFY(m_window->form().batchRunning());
         click("Button1");
-        QVERIFY(!m_form->batchRunning());
+        QVERIFY(!m_window->form().batchRunning());
         QCOMPARE(finished.count(), 1);
         QCoreApplication::processEvents();
         QCOMPARE(text("Memo6"), FullReview);
@@ -234,10 +223,10 @@ private slots:
     {
         control<QLineEdit>("num")->setText(QStringLiteral("x"));
         click("Button2");
-        QCOMPARE(m_failures->texts(), QStringList {"'x' is not a valid integer value."});
+        QCOMPARE(m_window->failures().texts(), QStringList {"'x' is not a valid integer value."});
         click("Button1");
         QCOMPARE(text("Memo6"), FullReview);
-        QCOMPARE(m_failures->texts().size(), 1);
+        QCOMPARE(m_window->failures().texts().size(), 1);
     }
 
     // The batch reaches the box as one change, not one a review.
@@ -297,14 +286,12 @@ private slots:
 private:
     template<typename Widget> Widget *control(const char *name) const
     {
-        return vardelle::test::FindControl<Widget>(*m_form, name);
+        return vardelle::test::FindControl<Widget>(m_window->form(), name);
     }
     QString text(const char *name) const { return control<QPlainTextEdit>(name)->toPlainText(); }
     void click(const char *button) const { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
 
-    std::unique_ptr<PhraseFolder> m_folder;
-    std::unique_ptr<RecordedFailures> m_failures;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<WindowFixture> m_window;
 };
 
 VARDELLE_WIDGET_TEST_MAIN(CommandsTest)

@@ -13,10 +13,8 @@
 
 #include <memory>
 
-using vardelle::TForm1;
 using vardelle::test::FindControl;
-using vardelle::test::PhraseFolder;
-using vardelle::test::RecordedFailures;
+using vardelle::test::WindowFixture;
 
 namespace {
 
@@ -40,24 +38,18 @@ class KeyboardButtonsTest : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<PhraseFolder>();
-        m_folder->writeOnePhraseEach();
-        m_failures = std::make_unique<RecordedFailures>();
-        m_form = std::make_unique<TForm1>();
+        m_window = std::make_unique<WindowFixture>();
         // The export button starts disabled; a keyboard user reaches it once it is on.
-        FindControl<QPushButton>(*m_form, "Button3")->setEnabled(true);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        m_window->control<QPushButton>("Button3")->setEnabled(true);
+        QVERIFY(m_window->showActive());
         for (const char *button : Buttons)
             m_clicks.push_back(std::make_unique<QSignalSpy>(
-                FindControl<QPushButton>(*m_form, button), &QPushButton::clicked));
+                FindControl<QPushButton>(m_window->form(), button), &QPushButton::clicked));
     }
     void cleanup()
     {
         m_clicks.clear();
-        m_form.reset();
-        m_failures.reset();
-        m_folder.reset();
+        m_window.reset();
     }
 
     void keyPressesFocusedButton_data()
@@ -79,7 +71,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
         for (int other = 0; other < 3; ++other)
             QCOMPARE(m_clicks.at(other)->count(), other == button ? 1 : 0);
-        QCOMPARE(m_failures->texts(), QStringList());
+        QCOMPARE(m_window->failures().texts(), QStringList());
     }
 
     void enterKeepsItsMeaningInTextBoxes_data()
@@ -113,16 +105,14 @@ private slots:
 private:
     QWidget *focus(const char *name)
     {
-        auto *widget = FindControl<QWidget>(*m_form, name);
+        auto *widget = FindControl<QWidget>(m_window->form(), name);
         widget->setFocus(Qt::TabFocusReason);
         if (!QTest::qWaitFor([&] { return widget->hasFocus(); }))
             qFatal("%s takes no focus", name);
         return widget;
     }
 
-    std::unique_ptr<PhraseFolder> m_folder;
-    std::unique_ptr<RecordedFailures> m_failures;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<WindowFixture> m_window;
     std::vector<std::unique_ptr<QSignalSpy>> m_clicks;
 };
 

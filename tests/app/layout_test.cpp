@@ -17,7 +17,6 @@
 #include <QSet>
 #include <QTest>
 #include <QTextCursor>
-#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -25,9 +24,7 @@
 #include <string>
 #include <utility>
 
-using vardelle::TForm1;
-using vardelle::test::PhraseFolder;
-using vardelle::test::RecordedFailures;
+using vardelle::test::WindowFixture;
 
 namespace {
 
@@ -119,17 +116,11 @@ class LayoutTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_folder = std::make_unique<PhraseFolder>();
-        m_folder->writeOnePhraseEach();
-        m_form = std::make_unique<TForm1>();
-    }
+    void init() { m_window = std::make_unique<WindowFixture>(); }
     void cleanup()
     {
-        QCOMPARE(m_failures.texts(), QStringList());
-        m_form.reset();
-        m_folder.reset();
+        QCOMPARE(m_window->failures().texts(), QStringList());
+        m_window.reset();
     }
 
     void control_data()
@@ -142,9 +133,9 @@ private slots:
     {
         QFETCH(int, row);
         const Control &expected = Layout[row];
-        const auto *widget = m_form->findChild<QWidget *>(QLatin1String(expected.name));
+        const auto *widget = m_window->form().findChild<QWidget *>(QLatin1String(expected.name));
         QVERIFY(widget != nullptr);
-        QCOMPARE(widget->parentWidget(), m_form.get());
+        QCOMPARE(widget->parentWidget(), &m_window->form());
         QCOMPARE(widget->metaObject()->className(), expected.className);
         QCOMPARE(widget->geometry(), expected.geometry);
         QCOMPARE(widget->isEnabled(), expected.enabled);
@@ -173,7 +164,7 @@ private slots:
     void listEditorsAreTheSix()
     {
         QStringList names;
-        for (const QPlainTextEdit *editor : m_form->listEditors())
+        for (const QPlainTextEdit *editor : m_window->form().listEditors())
             names << editor->objectName();
         QCOMPARE(names, ListEditors);
     }
@@ -184,7 +175,7 @@ private slots:
         QFETCH(bool, wraps);
         QFETCH(int, horizontalBar);
         QFETCH(int, verticalBar);
-        const auto *edit = m_form->findChild<QPlainTextEdit *>(name);
+        const auto *edit = m_window->form().findChild<QPlainTextEdit *>(name);
         QVERIFY(edit != nullptr);
         QCOMPARE(edit->lineWrapMode() != QPlainTextEdit::NoWrap, wraps);
         QCOMPARE(int(edit->horizontalScrollBarPolicy()), horizontalBar);
@@ -196,9 +187,9 @@ private slots:
     // Four lines, all in view: the box has no scroll bar to reach a fifth.
     void infoShowsFourLines()
     {
-        auto *info = m_form->findChild<QPlainTextEdit *>(QStringLiteral("info"));
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        auto *info = m_window->form().findChild<QPlainTextEdit *>(QStringLiteral("info"));
+        m_window->form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_window->form()));
         QCOMPARE(info->document()->blockCount(), 4);
         QTextCursor end(info->document());
         end.movePosition(QTextCursor::End);
@@ -213,7 +204,7 @@ private slots:
     // kept in one order: item i is the kind whose phrase KindClause(i) gives.
     void kindItems()
     {
-        const auto *combo = m_form->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+        const auto *combo = m_window->form().findChild<QComboBox *>(QStringLiteral("ComboBox1"));
         const std::pair<QString, QString> kinds[] = {
             {"Услуги", " эту услугу"},
             {"Товар", " этот товар"},
@@ -234,37 +225,29 @@ private slots:
         QCOMPARE(combo->currentIndex(), 0);
     }
 
-    void timersWaitStopped()
-    {
-        for (const char *name : {"Timer1", "Timer2"}) {
-            const auto *timer = m_form->findChild<QTimer *>(QLatin1String(name));
-            QVERIFY2(timer != nullptr, name);
-            QCOMPARE(timer->interval(), 2000);
-            QVERIFY(!timer->isSingleShot());
-            QVERIFY(!timer->isActive());
-        }
-    }
+    // The round trip's two timers (tested with the round trip) wait stopped.
+    void roundTripWaitsStopped() { QVERIFY(!m_window->form().roundTripRunning()); }
 
     void windowFrame()
     {
-        QCOMPARE(m_form->objectName(), QStringLiteral("Form1"));
-        QCOMPARE(m_form->metaObject()->className(), "vardelle::TForm1");
-        QCOMPARE(m_form->windowTitle(), QStringLiteral("Vardelle " VARDELLE_VERSION));
-        QCOMPARE(m_form->size(), QSize(1110, 660));
-        QCOMPARE(m_form->minimumSize(), QSize(1110, 660));
-        QCOMPARE(m_form->maximumSize(), QSize(1110, 660));
-        const Qt::WindowFlags flags = m_form->windowFlags();
+        QCOMPARE(m_window->form().objectName(), QStringLiteral("Form1"));
+        QCOMPARE(m_window->form().metaObject()->className(), "vardelle::TForm1");
+        QCOMPARE(m_window->form().windowTitle(), QStringLiteral("Vardelle " VARDELLE_VERSION));
+        QCOMPARE(m_window->form().size(), QSize(1110, 660));
+        QCOMPARE(m_window->form().minimumSize(), QSize(1110, 660));
+        QCOMPARE(m_window->form().maximumSize(), QSize(1110, 660));
+        const Qt::WindowFlags flags = m_window->form().windowFlags();
         QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
         for (const int size : {16, 24, 32, 64})
-            QCOMPARE(m_form->windowIcon().pixmap(size, size).size(), QSize(size, size));
-        QVERIFY(m_form->windowIcon().availableSizes().size() == 4);
+            QCOMPARE(m_window->form().windowIcon().pixmap(size, size).size(), QSize(size, size));
+        QVERIFY(m_window->form().windowIcon().availableSizes().size() == 4);
     }
 
     void fontIsTheDesignedOneOrASansSerif()
     {
-        const QFont font = m_form->font();
+        const QFont font = m_window->form().font();
         QCOMPARE(font.pixelSize(), 11);
         if (QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif")))
             QCOMPARE(font.family(), QStringLiteral("MS Sans Serif"));
@@ -277,11 +260,12 @@ private slots:
             QVERIFY(QFontMetrics(font).height() <= 13);
         if (QFontDatabase::hasFamily(QStringLiteral("DejaVu Sans Condensed"))) {
             QVERIFY(QFontMetrics(font).averageCharWidth() <= 5);
-            const auto *stlb = m_form->findChild<QCheckBox *>(QStringLiteral("stlb"));
+            const auto *stlb = m_window->form().findChild<QCheckBox *>(QStringLiteral("stlb"));
             QVERIFY(stlb->sizeHint().width() <= stlb->width());
         }
         // Every control takes the window's font.
-        QCOMPARE(m_form->findChild<QPushButton *>(QStringLiteral("Button1"))->font().pixelSize(), 11);
+        QCOMPARE(
+            m_window->form().findChild<QPushButton *>(QStringLiteral("Button1"))->font().pixelSize(), 11);
     }
 
     // What any assistive technology is told: every control has a name of its
@@ -292,7 +276,7 @@ private slots:
         QStringList unnamed;
         QSet<QString> listNames;
         for (const Control &control : Layout) {
-            auto *widget = m_form->findChild<QWidget *>(QLatin1String(control.name));
+            auto *widget = m_window->form().findChild<QWidget *>(QLatin1String(control.name));
             const QString name = AccessibleName(*widget);
             if (name.isEmpty())
                 unnamed << QLatin1String(control.name);
@@ -303,15 +287,28 @@ private slots:
         QCOMPARE(listNames.size(), ListEditors.size());
     }
 
+    // The kind selector's edit part, not the combo box, holds the focus while
+    // the user types there: a reader announces that object, so it carries the
+    // selector's name and description.
+    void kindSelectorEditIsNamedLikeTheSelector()
+    {
+        auto *combo = m_window->form().findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+        QLineEdit *edit = combo->lineEdit();
+        QVERIFY(edit != nullptr);
+        QCOMPARE(AccessibleName(*edit), AccessibleName(*combo));
+        QVERIFY(!AccessibleName(*edit).isEmpty());
+        QCOMPARE(edit->accessibleDescription(), combo->accessibleDescription());
+    }
+
     // The window shows its designed controls and nothing else: the label
     // that names the kind selector is for screen readers only.
     void nothingShownBeyondTheLayout()
     {
         QStringList extra;
-        for (const QWidget *child : m_form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        for (const QWidget *child : m_window->form().findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
             const bool designed = std::any_of(std::begin(Layout), std::end(Layout),
                 [&](const Control &control) { return child->objectName() == QLatin1String(control.name); });
-            if (!designed && child->isVisibleTo(m_form.get()))
+            if (!designed && child->isVisibleTo(&m_window->form()))
                 extra << child->objectName();
         }
         QVERIFY2(extra.isEmpty(), qPrintable(extra.join(u", ")));
@@ -328,7 +325,7 @@ private slots:
     void toolTips()
     {
         QFETCH(QString, name);
-        const auto *widget = m_form->findChild<QWidget *>(name);
+        const auto *widget = m_window->form().findChild<QWidget *>(name);
         QVERIFY(!widget->accessibleName().isEmpty());
         QVERIFY(!widget->accessibleDescription().isEmpty());
         QCOMPARE(widget->toolTip(), widget->accessibleName() + u'\n' + widget->accessibleDescription());
@@ -351,11 +348,10 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(bool, forwards);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-        auto *combo = m_form->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+        QVERIFY(m_window->showActive());
+        auto *combo = m_window->form().findChild<QComboBox *>(QStringLiteral("ComboBox1"));
         combo->setFocus();
-        QCOMPARE(ControlName(QApplication::focusWidget(), *m_form), QStringLiteral("ComboBox1"));
+        QCOMPARE(ControlName(QApplication::focusWidget(), m_window->form()), QStringLiteral("ComboBox1"));
 
         // The disabled controls take no focus; the browser pane keeps its
         // stop before any page is loaded.
@@ -364,21 +360,19 @@ private slots:
         if (!forwards)
             std::reverse(expected.begin(), expected.end());
 
-        QStringList visited {ControlName(QApplication::focusWidget(), *m_form)};
+        QStringList visited {ControlName(QApplication::focusWidget(), m_window->form())};
         for (int i = 1; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-            visited << ControlName(QApplication::focusWidget(), *m_form);
+            visited << ControlName(QApplication::focusWidget(), m_window->form());
         }
         QCOMPARE(visited, expected);
         // Tab moved on instead of typing into the editors.
-        QCOMPARE(m_form->findChild<QPlainTextEdit *>(QStringLiteral("Memo6"))->toPlainText(),
+        QCOMPARE(m_window->form().findChild<QPlainTextEdit *>(QStringLiteral("Memo6"))->toPlainText(),
             QStringLiteral("Отзыв"));
     }
 
 private:
-    RecordedFailures m_failures;
-    std::unique_ptr<PhraseFolder> m_folder;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<WindowFixture> m_window;
 };
 
 VARDELLE_WIDGET_TEST_MAIN(LayoutTest)

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "app_test_support.h"
 #include "built_engine.h"
-
-#include <QObject>
-#include <QTimer>
+#include "tform1.h"
 
 namespace vardelle::test {
 
@@ -12,10 +9,10 @@ namespace vardelle::test {
 // engine's start.
 constexpr int RoundTripTimeout = 30000;
 
-// Whether a round trip runs in `form`: one of its two timers is on.
-inline bool RoundTripRunning(const QObject &form)
+// Whether a round trip runs in `form`.
+inline bool RoundTripRunning(const TForm1 &form)
 {
-    return FindControl<QTimer>(form, "Timer1")->isActive() || FindControl<QTimer>(form, "Timer2")->isActive();
+    return form.roundTripRunning();
 }
 
 } // namespace vardelle::test

@@ -7,6 +7,7 @@
 #include "round_trip_wait.h"
 #include "tform1.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
@@ -62,8 +63,11 @@ private slots:
         QCOMPARE(m_form->winId(), before);
     }
 
-    // Tab from the stop before wb1 enters the page, walks its own stops and
-    // leaves it for the stop after wb1; Shift+Tab walks back the same way.
+    // The pane is a stop of its own both ways, where the focus rests and which
+    // a reader announces by its name; the page's own stops follow it. Tab
+    // from the stop before wb1 rests on the pane, then walks the page and
+    // leaves it for the stop after wb1; Shift+Tab walks back into the page,
+    // out of it onto the pane, and from there to the stop before it.
     void tabWalksThroughTheLoadedPage_data()
     {
         QTest::addColumn<QString>("from");
@@ -87,13 +91,26 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), start);
 
         pressTab(backwards);
-        QTRY_VERIFY2(inPane(QApplication::focusWidget()), qPrintable(focusName()));
-        for (int press = 0; press < MostStopsInThePage && inPane(QApplication::focusWidget()); ++press) {
+        if (!backwards) {
+            verifyRestsOnThePane();
+            if (QTest::currentTestFailed())
+                return;
+            pressTab(backwards);
+        }
+        QTRY_VERIFY2(inPage(QApplication::focusWidget()), qPrintable(focusName()));
+        for (int press = 0; press < MostStopsInThePage && inPage(QApplication::focusWidget()); ++press) {
             const QString before = pageFocus();
             pressTab(backwards);
             // The page answers a Tab later: it moves the focus to its next
             // stop, or hands it back once it has no stop of its own left.
-            QTRY_VERIFY(pageFocus() != before || !inPane(QApplication::focusWidget()));
+            QTRY_VERIFY(pageFocus() != before || !inPage(QApplication::focusWidget()));
+        }
+        if (backwards) {
+            QTRY_COMPARE(focusName(), QStringLiteral("wb1"));
+            verifyRestsOnThePane();
+            if (QTest::currentTestFailed())
+                return;
+            pressTab(backwards);
         }
         QTRY_COMPARE(focusName(), to);
     }
@@ -135,9 +152,22 @@ private:
     {
         return vardelle::test::FindControl<Control>(*m_form, name);
     }
-    bool inPane(const QWidget *widget) const
+    // Inside the pane, not the pane itself.
+    bool inPage(const QWidget *widget) const
     {
-        return widget != nullptr && control<QWidget>("wb1")->isAncestorOf(widget);
+        const auto *pane = control<QWidget>("wb1");
+        return widget != nullptr && widget != pane && pane->isAncestorOf(widget);
+    }
+    // The focus is on the pane and stays there once every event sent on the
+    // way has been handled; what a reader is told has the focus says the same.
+    void verifyRestsOnThePane() const
+    {
+        QCOMPARE(focusName(), QStringLiteral("wb1"));
+        QCoreApplication::processEvents();
+        QCOMPARE(focusName(), QStringLiteral("wb1"));
+        QAccessibleInterface *focus = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+        QCOMPARE(focus->text(QAccessible::Name), control<QWidget>("wb1")->accessibleName());
+        QVERIFY(focus->state().focused);
     }
     // How often the focus has moved inside the page, and to which element, as
     // the test page shows in its title.

@@ -3,11 +3,13 @@
 // our own, served on 127.0.0.1, its translation lands in Memo8, and Button3
 // saves that to a file.
 
+#include "announcer.h"
 #include "app_test_support.h"
 #include "page_server.h"
 #include "round_trip_wait.h"
 #include "tform1.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 
 #include <memory>
 
+using vardelle::Announcer;
 using vardelle::TForm1;
 using vardelle::test::PageServer;
 using vardelle::test::PhraseFolder;
@@ -95,6 +98,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!RoundTripRunning(*m_form), RoundTripTimeout);
         QCOMPARE(text("Memo8"), QStringLiteral("%1\n%1\n").arg(Translated));
         QCOMPARE(m_failures->texts(), QStringList());
+        // Each translation is news, as each command's result is.
+        auto *news = m_form->findChild<Announcer *>();
+        QVERIFY(news->isVisibleTo(m_form.get()));
+        QCOMPARE(news->text(), QStringLiteral("Перевод получен"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(news)->text(QAccessible::Name), news->text());
     }
 
     void refusedAddressLeavesTheReviewsAndNoTimer()

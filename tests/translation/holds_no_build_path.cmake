@@ -1,5 +1,8 @@
 # Fails when the program PROGRAM holds the folder of the engine module MODULE
-# that the build made, as a fallback to load code from.
+# that the build made, as a fallback to load code from; and when the one
+# place it names, relative to itself, is not where the build put MODULE: the
+# build tree is laid out as the program is installed, so that the program
+# started from it finds its module the same way.
 get_filename_component(module_folder "${MODULE}" DIRECTORY)
 file(STRINGS "${PROGRAM}" found REGEX "libvardelle_web_engine")
 foreach(text IN LISTS found)
@@ -11,4 +14,11 @@ endforeach()
 file(STRINGS "${PROGRAM}" installed REGEX "^\\.\\./.*/vardelle/libvardelle_web_engine")
 if(NOT installed)
     message(FATAL_ERROR "${PROGRAM} does not name the installed module")
+endif()
+list(GET installed 0 relative_module)
+get_filename_component(program_folder "${PROGRAM}" DIRECTORY)
+get_filename_component(found_module "${program_folder}/${relative_module}" ABSOLUTE)
+get_filename_component(built_module "${MODULE}" ABSOLUTE)
+if(NOT found_module STREQUAL built_module)
+    message(FATAL_ERROR "${PROGRAM} looks for its module at ${found_module}; the build made ${built_module}")
 endif()

@@ -198,12 +198,29 @@ class RoundTripTest final : public QObject {
     Q_OBJECT
 
 private slots:
+    void timersWaitStopped();
     void addsEachEntryAsALine_data();
     void addsEachEntryAsALine();
     void followsTheTicks_data();
     void followsTheTicks();
     void failsWithoutATimer();
 };
+
+// Timer1 and Timer2 of the window: periodic, 2000 ms, off until a start.
+void RoundTripTest::timersWaitStopped()
+{
+    QStringList log;
+    FakeBrowser browser(log);
+    TranslationRoundTrip roundTrip(browser, [] { return QString(); });
+    for (QTimer *timer : {&roundTrip.timer1(), &roundTrip.timer2()}) {
+        QCOMPARE(timer->interval(), 2000);
+        QVERIFY(!timer->isSingleShot());
+        QVERIFY(!timer->isActive());
+    }
+    QCOMPARE(roundTrip.timer1().objectName(), QStringLiteral("Timer1"));
+    QCOMPARE(roundTrip.timer2().objectName(), QStringLiteral("Timer2"));
+    QVERIFY(!roundTrip.isRunning());
+}
 
 void RoundTripTest::addsEachEntryAsALine_data()
 {

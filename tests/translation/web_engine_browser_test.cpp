@@ -14,10 +14,17 @@
 
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 using namespace vardelle;
 using namespace vardelle::test;
 
 namespace {
+
+// The test runs set it, as root must, for the engine to start at all.
+constexpr const char *SandboxSwitch = "QTWEBENGINE_DISABLE_SANDBOX";
 
 bool EngineLoaded()
 {
@@ -52,6 +59,7 @@ private slots:
     void refusesAddressesItCannotLoad_data();
     void refusesAddressesItCannotLoad();
     void buildWithoutTheEngineFailsAtOnce();
+    void rootWithTheSandboxOnFailsAtOnce();
     void startsTheEngineAtTheFirstNavigation();
     void tellsHowFarThePageHasLoaded();
     void stepsMeetWhatThePageHolds_data();
@@ -118,6 +126,34 @@ void WebEngineBrowserTest::buildWithoutTheEngineFailsAtOnce()
     }
     UseBuiltEngine();
     QCOMPARE(thrown, QStringLiteral("The browser engine is not available in this build"));
+    QVERIFY(pane.children().isEmpty());
+    QCOMPARE(browser.readyState(), Browser::ReadyState::Uninitialized);
+}
+
+// The engine ends the whole program when it starts as root with its sandbox
+// on; the pane refuses first, and the program goes on with its text.
+void WebEngineBrowserTest::rootWithTheSandboxOnFailsAtOnce()
+{
+#ifdef Q_OS_UNIX
+    if (geteuid() != 0)
+        QSKIP("the refusal is for root only");
+#else
+    QSKIP("the engine's sandbox refuses root on Linux only");
+#endif
+    const QByteArray switchedOff = qgetenv(SandboxSwitch);
+    qunsetenv(SandboxSwitch);
+    QWidget pane;
+    WebEngineBrowser browser(&pane);
+    QString thrown;
+    try {
+        browser.navigate(m_server->address(QStringLiteral("/")));
+    } catch (const Failure &failure) {
+        thrown = QString::fromUtf8(failure.what());
+    }
+    qputenv(SandboxSwitch, switchedOff);
+    QVERIFY2(thrown.startsWith(QLatin1String("The browser engine cannot be loaded: ")), qPrintable(thrown));
+    QVERIFY2(thrown.contains(QLatin1String("root")), qPrintable(thrown));
+    QVERIFY(!EngineLoaded());
     QVERIFY(pane.children().isEmpty());
     QCOMPARE(browser.readyState(), Browser::ReadyState::Uninitialized);
 }

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vardelle {
 
@@ -22,6 +24,17 @@ inline std::optional<std::string> WhyNotRegularFile(const struct stat &status)
     if (!S_ISREG(status.st_mode))
         return std::string(NotRegularFileText);
     return std::nullopt;
+}
+
+// The form of failure a refusal takes: ThrowCannotOpen or ThrowCannotCreate.
+using FileRefusal = void (*)(const std::filesystem::path &path, std::string_view reason);
+
+// Refuses, through `refuse`, a node that WhyNotRegularFile finds no file.
+inline void RequireRegularFile(
+    const std::filesystem::path &path, const struct stat &status, FileRefusal refuse)
+{
+    if (const std::optional<std::string> why = WhyNotRegularFile(status))
+        refuse(path, *why);
 }
 
 } // namespace vardelle

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <random>
 
@@ -70,26 +69,6 @@ std::uint64_t SizeOf(const std::filesystem::path &path, HANDLE file)
     if (!GetFileSizeEx(file, &size))
         ThrowCannotOpen(path, LastErrorText());
     return static_cast<std::uint64_t>(size.QuadPart);
-}
-
-// Reads until the end of the file, or until `bytes` holds one byte more than
-// `limit`, which tells that the file grew past it.
-void ReadUpTo(const std::filesystem::path &path, HANDLE file, std::size_t limit, std::string &bytes)
-{
-    const std::size_t most = limit < std::numeric_limits<std::size_t>::max() ? limit + 1 : limit;
-    std::size_t filled = 0;
-    while (filled < most) {
-        if (filled == bytes.size())
-            bytes.resize(std::min(bytes.size() + 65536, most)); // the file may have grown
-        const auto wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, LargestTransfer));
-        DWORD got = 0;
-        if (!ReadFile(file, bytes.data() + filled, wanted, &got, nullptr))
-            ThrowCannotOpen(path, LastErrorText());
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    bytes.resize(filled);
 }
 
 bool WriteWhole(HANDLE file, std::string_view bytes)
@@ -250,24 +229,21 @@ void WriteInPlace(
 
 std::string ReadRegularFile(const std::filesystem::path &path, std::size_t limit)
 {
-    // Others may go on reading the file, but nobody may write it meanwhile.
-    FileHandle file(CreateFileW(
-        path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Others may go on reading and writing the file meanwhile, as they may
+    // while any editor reads it; a file that grows is still bounded by `limit`.
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.isOpen())
         ThrowCannotOpen(path, LastErrorText());
     if (const std::optional<std::string> reason = WhyNotRegular(file.get()))
         ThrowCannotOpen(path, *reason);
-    const std::uint64_t size = SizeOf(path, file.get());
-    if (size > limit)
-        ThrowCannotOpen(path, FileTooLargeText);
-
-    // One byte more than the size, so that the end shows without growing.
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(size) + (size < limit ? 1 : 0));
-    ReadUpTo(path, file.get(), limit, bytes);
-    if (bytes.size() > limit)
-        ThrowCannotOpen(path, FileTooLargeText);
-    return bytes;
+    return ReadUpToLimit(path, SizeOf(path, file.get()), limit, [&](char *into, std::size_t most) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), into, static_cast<DWORD>(std::min<std::size_t>(most, LargestTransfer)),
+                &got, nullptr))
+            ThrowCannotOpen(path, LastErrorText());
+        return static_cast<std::size_t>(got);
+    });
 }
 
 void ReplaceFileContent(const std::filesystem::path &path, std::string_view bytes)
@@ -296,7 +272,7 @@ std::filesystem::path PathFromText(std::u16string_view typed)
     return std::filesystem::path(std::wstring(typed.begin(), typed.end()));
 }
 
-std::string AbsoluteDisplayPath(const std::filesystem::path &path)
+std::string FileNameInMessage(const std::filesystem::path &path)
 {
     // Windows takes "." and ".." away from a name before it looks for any
     // folder in it, so "nodir\..\x" is "x" here, as the message says.

@@ -2,16 +2,14 @@
 // own conversions and its message texts. Run under Wine by
 // scripts/test-windows-core.sh, once under code page 1251 and once under 1252.
 #include "case_name.h"
+#include "expected_code_set.h"
 #include "failure_text.h"
-#include "phrase_file.h"
 #include "system_text.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <cstdlib>
-#include <map>
 #include <string>
 
 namespace vardelle {
@@ -19,17 +17,9 @@ namespace {
 
 using test::PrintTo;
 
-// The code page the test run was started under, as the script names it;
-// empty when the tests run on their own.
-std::string ExpectedCodeSet()
-{
-    const char *expected = std::getenv("VARDELLE_EXPECTED_CODE_SET");
-    return expected != nullptr ? expected : "";
-}
-
 TEST(SystemTextWindows, LocaleCodeSetIsTheAnsiCodePageTheRunWasStartedUnder)
 {
-    const std::string expected = ExpectedCodeSet();
+    const std::string expected = test::ExpectedCodeSet();
     if (expected.empty())
         GTEST_SKIP() << "VARDELLE_EXPECTED_CODE_SET is not set";
     EXPECT_EQ(LocaleCodeSet(), expected);
@@ -137,19 +127,6 @@ TEST(SystemTextWindows, ErrorTextIsTheSystemsOwnWithoutItsClosingStop)
 TEST(SystemTextWindows, ACodeTheSystemHasNoTextForIsToldByNumber)
 {
     EXPECT_EQ(SystemErrorText(123456), "System error 123456");
-}
-
-// A phrase file without a mark is read in the ANSI code page of the run.
-TEST(SystemTextWindows, MarklessPhraseTextIsReadInTheAnsiCodePage)
-{
-    const std::map<std::string, std::u16string> expected {
-        {"CP1251", u"Яя\u0098\r\n€"},
-        {"CP1252", u"ßÿ˜\r\nˆ"},
-    };
-    const auto row = expected.find(ExpectedCodeSet());
-    if (row == expected.end())
-        GTEST_SKIP() << "VARDELLE_EXPECTED_CODE_SET is neither CP1251 nor CP1252";
-    EXPECT_EQ(DecodePhraseText("\xDF\xFF\x98\n\x88"), row->second);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The Windows half of the system's files: wide-character names, binary
 // reads, sharing, the system's own message texts, and a save that replaces
 // the file whole.
+#include "case_name.h"
 #include "failure_text.h"
-#include "phrase_file.h"
 #include "system_file.h"
 #include "system_text.h"
 #include "temp_current_folder.h"
@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ namespace vardelle {
 namespace {
 
 namespace fs = std::filesystem;
+
+using test::PrintTo;
 
 constexpr std::size_t Limit = 1 << 20;
 
@@ -86,7 +89,7 @@ TEST_F(SystemFileWindows, ReadsAndNamesFilesWithCyrillicNames)
 {
     const fs::path path = fs::path(u"папка") / u"файл.txt";
     m_folder.write(path, "\xEF\xBB\xBF\xD0\x9F\r\n");
-    EXPECT_EQ(ReadPhraseFile(path), u"П\r\n");
+    EXPECT_EQ(ReadRegularFile(path, Limit), "\xEF\xBB\xBF\xD0\x9F\r\n");
 
     const fs::path missing = fs::path(u"папка") / u"нет.txt";
     EXPECT_EQ(test::FailureText([&] { ReadRegularFile(missing, Limit); }),
@@ -95,17 +98,26 @@ TEST_F(SystemFileWindows, ReadsAndNamesFilesWithCyrillicNames)
 
 // Each refusal carries the system's own text, as FormatMessageW words it in
 // the user's language, after the full path with the system's separators.
-TEST_F(SystemFileWindows, RefusalsCarryTheSystemsOwnText)
+struct ReadRefusalCase {
+    const char *name;
+    fs::path path;
+    DWORD code;
+};
+
+class ReadRefusal : public SystemFileWindows, public ::testing::WithParamInterface<ReadRefusalCase> { };
+
+TEST_P(ReadRefusal, CarriesTheSystemsOwnText)
 {
     fs::create_directory("folder");
-    const fs::path missing = fs::path("ru") / "3.txt";
-    EXPECT_EQ(test::FailureText([&] { ReadRegularFile(missing, Limit); }),
-        OpenMessage(missing, ERROR_PATH_NOT_FOUND));
-    EXPECT_EQ(test::FailureText([] { ReadRegularFile("none.txt", Limit); }),
-        OpenMessage("none.txt", ERROR_FILE_NOT_FOUND));
-    EXPECT_EQ(test::FailureText([] { ReadRegularFile("folder", Limit); }),
-        OpenMessage("folder", ERROR_ACCESS_DENIED));
+    EXPECT_EQ(test::FailureText([this] { ReadRegularFile(GetParam().path, Limit); }),
+        OpenMessage(GetParam().path, GetParam().code));
 }
+
+INSTANTIATE_TEST_SUITE_P(Refusals, ReadRefusal,
+    ::testing::Values(ReadRefusalCase {"MissingFolder", fs::path("ru") / "3.txt", ERROR_PATH_NOT_FOUND},
+        ReadRefusalCase {"MissingFile", "none.txt", ERROR_FILE_NOT_FOUND},
+        ReadRefusalCase {"Folder", "folder", ERROR_ACCESS_DENIED}),
+    test::CaseName {});
 
 TEST_F(SystemFileWindows, ADeviceIsNoRegularFile)
 {
@@ -114,20 +126,37 @@ TEST_F(SystemFileWindows, ADeviceIsNoRegularFile)
     EXPECT_TRUE(message.ends_with("\". Not a regular file")) << message;
 }
 
-// Others may read a phrase file while it is read, but not write it.
-TEST_F(SystemFileWindows, ReadsBesideReadersButNotBesideAWriter)
+// A file is read while other programs hold it open, for reading or for
+// writing, as long as they let others read it; one that lets nobody read it
+// refuses the read with the system's text.
+struct HolderCase {
+    const char *name;
+    DWORD access;
+    DWORD share;
+    std::optional<DWORD> refusal;
+};
+
+class ReadBesideAHolder : public SystemFileWindows, public ::testing::WithParamInterface<HolderCase> { };
+
+TEST_P(ReadBesideAHolder, ReadsUnlessTheHolderSharesNoReading)
 {
     m_folder.write("shared.txt", "text");
-    {
-        const HeldFile reader("shared.txt", GENERIC_READ, FILE_SHARE_READ);
-        ASSERT_TRUE(reader.ok());
+    const HeldFile holder("shared.txt", GetParam().access, GetParam().share);
+    ASSERT_TRUE(holder.ok());
+    if (GetParam().refusal)
+        EXPECT_EQ(test::FailureText([] { ReadRegularFile("shared.txt", Limit); }),
+            OpenMessage("shared.txt", *GetParam().refusal));
+    else
         EXPECT_EQ(ReadRegularFile("shared.txt", Limit), "text");
-    }
-    const HeldFile writer("shared.txt", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
-    ASSERT_TRUE(writer.ok());
-    EXPECT_EQ(test::FailureText([] { ReadRegularFile("shared.txt", Limit); }),
-        OpenMessage("shared.txt", ERROR_SHARING_VIOLATION));
 }
+
+INSTANTIATE_TEST_SUITE_P(Holders, ReadBesideAHolder,
+    ::testing::Values(HolderCase {"Reader", GENERIC_READ, FILE_SHARE_READ, std::nullopt},
+        HolderCase {"WriterSharingReadingAndWriting", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+            std::nullopt},
+        HolderCase {"WriterSharingReading", GENERIC_WRITE, FILE_SHARE_READ, std::nullopt},
+        HolderCase {"WriterSharingOnlyWriting", GENERIC_WRITE, FILE_SHARE_WRITE, ERROR_SHARING_VIOLATION}),
+    test::CaseName {});
 
 std::vector<fs::path> FolderEntries(const fs::path &folder)
 {
@@ -155,26 +184,41 @@ TEST_F(SystemFileWindows, SaveKeepsTheFilesHiddenAttribute)
     EXPECT_NE(GetFileAttributesW(L"hidden.csv") & FILE_ATTRIBUTE_HIDDEN, 0U);
 }
 
-// A refused save names the file and leaves whatever was there as it was.
-TEST_F(SystemFileWindows, SaveRefusalsCarryTheSystemsOwnTextAndKeepTheFile)
+// A refused save names the file and leaves whatever was there as it was,
+// with nothing beside it.
+struct SaveRefusalCase {
+    const char *name;
+    fs::path path;
+    DWORD code;
+    // Whether a reader that shares reading and writing, but not deleting,
+    // holds the file meanwhile.
+    bool held = false;
+};
+
+class SaveRefusal : public SystemFileWindows, public ::testing::WithParamInterface<SaveRefusalCase> { };
+
+TEST_P(SaveRefusal, CarriesTheSystemsOwnTextAndKeepsTheFile)
 {
     fs::create_directory("folder.csv");
     m_folder.write("busy.csv", "old");
-    const fs::path missing = fs::path("nodir") / "out.csv";
-    EXPECT_EQ(test::FailureText([&] { ReplaceFileContent(missing, "new"); }),
-        CreateMessage(missing, ERROR_PATH_NOT_FOUND));
-    EXPECT_EQ(test::FailureText([] { ReplaceFileContent("folder.csv", "new"); }),
-        CreateMessage("folder.csv", ERROR_ACCESS_DENIED));
-    EXPECT_TRUE(fs::is_directory("folder.csv"));
-    {
-        const HeldFile reader("busy.csv", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
-        ASSERT_TRUE(reader.ok());
-        EXPECT_EQ(test::FailureText([] { ReplaceFileContent("busy.csv", "new"); }),
-            CreateMessage("busy.csv", ERROR_SHARING_VIOLATION));
+    std::optional<HeldFile> reader;
+    if (GetParam().held) {
+        reader.emplace(GetParam().path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        ASSERT_TRUE(reader->ok());
     }
+    EXPECT_EQ(test::FailureText([this] { ReplaceFileContent(GetParam().path, "new"); }),
+        CreateMessage(GetParam().path, GetParam().code));
+    reader.reset();
+    EXPECT_TRUE(fs::is_directory("folder.csv"));
     EXPECT_EQ(Content("busy.csv"), "old");
     EXPECT_EQ(FolderEntries(m_folder.path()).size(), 2U);
 }
+
+INSTANTIATE_TEST_SUITE_P(Refusals, SaveRefusal,
+    ::testing::Values(SaveRefusalCase {"MissingFolder", fs::path("nodir") / "out.csv", ERROR_PATH_NOT_FOUND},
+        SaveRefusalCase {"Folder", "folder.csv", ERROR_ACCESS_DENIED},
+        SaveRefusalCase {"HeldFile", "busy.csv", ERROR_SHARING_VIOLATION, true}),
+    test::CaseName {});
 
 TEST_F(SystemFileWindows, TypedNamesAreTakenAsUtf16)
 {

@@ -6,48 +6,17 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 
 namespace vardelle {
 
 namespace {
 
-std::string UpperCased(std::string name)
-{
-    std::transform(name.begin(), name.end(), name.begin(),
-        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return name;
-}
-
 bool NamesOnlyAscii(const std::string &codeSet)
 {
     const std::string name = UpperCased(codeSet);
     constexpr std::array asciiNames {"ANSI_X3.4-1968", "ASCII", "US-ASCII", "646"};
     return std::find(asciiNames.begin(), asciiNames.end(), name) != asciiNames.end();
-}
-
-bool IsHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-// UTF-16 text as it may come from an editor can hold half a surrogate pair,
-// which no conversion takes; each such half becomes U+FFFD.
-std::u16string WithoutLoneSurrogates(std::u16string_view text)
-{
-    std::u16string repaired(text);
-    for (std::size_t i = 0; i < repaired.size(); ++i) {
-        if (IsHighSurrogate(repaired[i]) && i + 1 < repaired.size() && IsLowSurrogate(repaired[i + 1]))
-            ++i;
-        else if (IsHighSurrogate(repaired[i]) || IsLowSurrogate(repaired[i]))
-            repaired[i] = u'\uFFFD';
-    }
-    return repaired;
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "display_path_posix.h"
+#include "readable_file_name_posix.h"
 
 #include "iconv_converter_posix.h"
 #include "system_text.h"
@@ -46,7 +46,7 @@ std::string DecodeCharacterByCharacter(std::string_view bytes, IconvConverter &c
 
 } // namespace
 
-std::string DisplayPath(std::string_view bytes, const std::string &codeSet)
+std::string ReadableFileName(std::string_view bytes, const std::string &codeSet)
 {
     IconvConverter converter("UTF-8", codeSet);
     std::string text;
@@ -55,9 +55,9 @@ std::string DisplayPath(std::string_view bytes, const std::string &codeSet)
     return DecodeCharacterByCharacter(bytes, converter);
 }
 
-std::string DisplayPath(std::string_view bytes)
+std::string ReadableFileName(std::string_view bytes)
 {
-    return DisplayPath(bytes, LocaleCodeSet());
+    return ReadableFileName(bytes, LocaleCodeSet());
 }
 
 } // namespace vardelle

@@ -10,12 +10,12 @@ namespace vardelle {
 
 void ThrowCannotOpen(const std::filesystem::path &path, std::string_view reason)
 {
-    throw Failure("Cannot open file \"" + AbsoluteDisplayPath(path) + "\". " + std::string(reason));
+    throw Failure("Cannot open file \"" + FileNameInMessage(path) + "\". " + std::string(reason));
 }
 
 void ThrowCannotCreate(const std::filesystem::path &path, std::string_view reason)
 {
-    throw Failure("Cannot create file \"" + AbsoluteDisplayPath(path) + "\". " + std::string(reason));
+    throw Failure("Cannot create file \"" + FileNameInMessage(path) + "\". " + std::string(reason));
 }
 
 void ThrowCannotOpen(const std::filesystem::path &path, int systemError)
@@ -33,7 +33,7 @@ void ThrowWriteError()
     throw Failure("Stream write error");
 }
 
-std::filesystem::path ShownPath(const std::filesystem::path &path)
+std::filesystem::path AbsoluteWithoutDots(const std::filesystem::path &path)
 {
     std::error_code unknown;
     const std::filesystem::path full = std::filesystem::absolute(path, unknown);

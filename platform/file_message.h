@@ -28,6 +28,6 @@ inline constexpr std::string_view FileTooLargeText = "File too large";
 // message. Files are opened by the path as given; this is only its name. A
 // ".." after a folder that does not exist is kept: the system stops at that
 // folder, and the message must name it ("nodir/../x" is not "x").
-std::filesystem::path ShownPath(const std::filesystem::path &path);
+std::filesystem::path AbsoluteWithoutDots(const std::filesystem::path &path);
 
 } // namespace vardelle

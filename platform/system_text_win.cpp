@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <optional>
 
@@ -15,13 +14,6 @@ namespace {
 
 // The Win32 text calls take int lengths; longer texts go in pieces of this size.
 constexpr std::size_t LargestPiece = std::size_t {1} << 30;
-
-std::string UpperCased(std::string name)
-{
-    std::transform(name.begin(), name.end(), name.begin(),
-        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return name;
-}
 
 std::optional<UINT> NumberAfter(std::string_view name, std::string_view prefix)
 {
@@ -118,11 +110,6 @@ void AppendEncoded(std::u16string_view piece, UINT codePage, std::string &bytes)
     const std::size_t start = bytes.size();
     bytes.resize(start + static_cast<std::size_t>(size));
     WideCharToMultiByte(codePage, 0, units, length, bytes.data() + start, size, nullptr, nullptr);
-}
-
-bool IsHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
 }
 
 } // namespace

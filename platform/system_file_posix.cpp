@@ -1,10 +1,9 @@
 #include "system_file.h"
 
-#include "display_path_posix.h"
 #include "file_descriptor_posix.h"
 #include "file_message.h"
 #include "iconv_converter_posix.h"
-#include "memory_advice.h"
+#include "readable_file_name_posix.h"
 #include "regular_file_posix.h"
 #include "system_text.h"
 
@@ -17,23 +16,13 @@
 
 namespace vardelle {
 
-namespace {
-
-void RequireRegularFile(const std::filesystem::path &path, const struct stat &status)
-{
-    if (const std::optional<std::string> why = WhyNotRegularFile(status))
-        ThrowCannotOpen(path, *why);
-}
-
-} // namespace
-
 std::string ReadRegularFile(const std::filesystem::path &path, std::size_t limit)
 {
     // Looked at before opening, since opening a device can already do
     // something; a missing file is left to open() to report.
     struct stat status { };
     if (::stat(path.c_str(), &status) == 0)
-        RequireRegularFile(path, status);
+        RequireRegularFile(path, status, ThrowCannotOpen);
     // Without O_NONBLOCK, a FIFO put there after the look would hold open()
     // until some writer came.
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -41,35 +30,17 @@ std::string ReadRegularFile(const std::filesystem::path &path, std::size_t limit
         ThrowCannotOpen(path, errno);
     if (::fstat(file.get(), &status) != 0)
         ThrowCannotOpen(path, errno);
-    RequireRegularFile(path, status);
-    const auto size = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
-    if (size > limit)
-        ThrowCannotOpen(path, FileTooLargeText);
-
-    std::string bytes;
-    bytes.reserve(size);
-    AdviseHugePages(bytes.data(), bytes.capacity());
-    bytes.resize(bytes.capacity());
-    std::size_t filled = 0;
-    while (true) {
-        if (filled == bytes.size()) {
-            // The file has grown since it was looked at; one byte past the
-            // limit is enough to tell.
-            if (filled > limit)
-                ThrowCannotOpen(path, FileTooLargeText);
-            bytes.resize(filled + std::min<std::size_t>(65536, limit - filled) + 1);
+    RequireRegularFile(path, status, ThrowCannotOpen);
+    const auto size = static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0));
+    return ReadUpToLimit(path, size, limit, [&](char *into, std::size_t most) {
+        while (true) {
+            const ssize_t got = ::read(file.get(), into, most);
+            if (got >= 0)
+                return static_cast<std::size_t>(got);
+            if (errno != EINTR)
+                ThrowCannotOpen(path, errno);
         }
-        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            ThrowCannotOpen(path, errno);
-        if (got == 0)
-            break;
-        filled += static_cast<std::size_t>(got);
-    }
-    bytes.resize(filled);
-    return bytes;
+    });
 }
 
 std::filesystem::path PathFromText(std::u16string_view typed)
@@ -86,9 +57,9 @@ std::filesystem::path PathFromText(std::u16string_view typed)
     return converter.convert(utf8, name) ? name : utf8;
 }
 
-std::string AbsoluteDisplayPath(const std::filesystem::path &path)
+std::string FileNameInMessage(const std::filesystem::path &path)
 {
-    return DisplayPath(ShownPath(path).native());
+    return ReadableFileName(AbsoluteWithoutDots(path).native());
 }
 
 } // namespace vardelle

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,19 @@ std::filesystem::path PathFromText(std::u16string_view typed);
 
 // The name of `path` for a message, as UTF-8: taken against the current
 // folder, without "." and "..", readable whatever bytes it holds.
-std::string AbsoluteDisplayPath(const std::filesystem::path &path);
+std::string FileNameInMessage(const std::filesystem::path &path);
+
+// What the implementations share, written once in system_file.cpp.
+
+// Reads some of a file into `into`, at most `most` bytes (never 0); gives how
+// many it read, 0 at the end of the file, and throws on a failure.
+using ReadSome = std::function<std::size_t(char *into, std::size_t most)>;
+
+// The rest of the regular file `path` through `readSome`, for
+// ReadRegularFile once the file is open and its `size` known: refuses a file
+// larger than `limit`, or one that grows past it while it is read, with
+// "File too large".
+std::string ReadUpToLimit(
+    const std::filesystem::path &path, std::uint64_t size, std::size_t limit, const ReadSome &readSome);
 
 } // namespace vardelle

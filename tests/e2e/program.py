@@ -1,0 +1,355 @@
+"""The real program, started in a fresh folder on a desktop of its own and
+touched only from outside: its window found in the window list, its controls
+at the places the layout file gives them, its texts read through the
+clipboard, its error boxes read as a user copies them (Ctrl+C)."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import uuid
+import xml.etree.ElementTree as ElementTree
+
+from desktop import Timeout, end_process, wait_for
+
+# The caption of every error box: the application's title.
+BOX_TITLE = "Vardelle"
+
+
+class Control:
+    """One control as the layout file places it in the window's client area."""
+
+    def __init__(self, element):
+        self.name = element.get("name")
+        self.kind = element.get("class")
+        rect = element.find("property[@name='geometry']/rect")
+        self.left, self.top, self.width, self.height = (int(rect.findtext(k)) for k in ("x", "y", "width", "height"))
+        self.enabled = element.findtext("property[@name='enabled']/bool") != "false"
+        self.text = (
+            element.findtext("property[@name='plainText']/string")
+            or element.findtext("property[@name='text']/string")
+            or ""
+        )
+        self.items = [item.findtext("property[@name='text']/string") for item in element.findall("item")]
+
+    def point(self):
+        """Where a user clicks it: the middle, except on a combo box, whose
+        middle may be its arrow; there the middle of its edit part."""
+        across = self.width // 3 if self.kind == "QComboBox" else self.width // 2
+        return self.left + across, self.top + self.height // 2
+
+
+class Layout:
+    """The window's stored layout: its controls, tab order and size."""
+
+    def __init__(self, path):
+        root = ElementTree.parse(path).getroot()
+        form = root.find("widget")
+        rect = form.find("property[@name='geometry']/rect")
+        self.width, self.height = int(rect.findtext("width")), int(rect.findtext("height"))
+        # A label that only names a control for a screen reader has no place.
+        placed = [w for w in form.findall("widget") if w.find("property[@name='geometry']") is not None]
+        self.controls = {w.get("name"): Control(w) for w in placed}
+        self.tab_order = [stop.text for stop in root.iter("tabstop")]
+
+    def __getitem__(self, name):
+        return self.controls[name]
+
+
+class Linux:
+    name = "linux"
+
+    def __init__(self, executable):
+        self.executable = executable
+
+    def prepare(self):
+        pass
+
+    def command(self):
+        return [self.executable]
+
+    def environment(self, base):
+        # A UTF-8 locale: the code set of the export and of file names.
+        # Its bridge to the accessibility bus on, though no desktop asks for it.
+        return dict(
+            base,
+            QT_QPA_PLATFORM="xcb",
+            LANG="C.UTF-8",
+            LC_ALL="C.UTF-8",
+            QTWEBENGINE_DISABLE_SANDBOX="1",
+            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+        )
+
+    def shown_path(self, path):
+        return path
+
+    def client_origin(self, display, window, layout):
+        left, top, _, _ = display.geometry(window)
+        return left, top
+
+    def read_error_box(self, program, box):
+        """The box's message as a screen reader reads it: Qt copies a box's
+        text with Ctrl+C on Windows only."""
+        import pyatspi  # Debian's python3-pyatspi; only here, where it is needed
+
+        for application in pyatspi.Registry.getDesktop(0):
+            if application is None or application.get_process_id() != program.process.pid:
+                continue
+            for window in application:
+                if window is None or window.name != BOX_TITLE:
+                    continue
+                if window.getState().contains(pyatspi.STATE_SHOWING):
+                    labels = [label for label in _descendants(window, pyatspi.ROLE_LABEL) if label]
+                    return "\n".join(labels)
+        return None
+
+    def ended(self):
+        pass
+
+
+class Wine:
+    name = "windows"
+
+    def __init__(self, executable, prefix):
+        self.executable = executable
+        self.prefix = prefix
+        # Wine takes the ANSI code page and the language of the system's
+        # messages from the locale it starts in; the Russian one is compiled
+        # beside the prefix, so that the machine's own locales stay as they are.
+        self.locales = prefix + ".locales"
+
+    def prepare(self):
+        """The Russian locale and a prefix of its own, made once."""
+        if not os.path.isdir(os.path.join(self.locales, "ru_RU.UTF-8")):
+            os.makedirs(self.locales, exist_ok=True)
+            # localedef warns about the locale's sources and still builds it.
+            subprocess.run(
+                ["localedef", "-i", "ru_RU", "-f", "UTF-8", os.path.join(self.locales, "ru_RU.UTF-8")],
+                capture_output=True,
+                check=False,
+            )
+        if not os.path.exists(os.path.join(self.prefix, "system.reg")):
+            environment = self.environment(dict(os.environ, DISPLAY=""))
+            subprocess.run(["wineboot", "-i"], env=environment, capture_output=True, check=True)
+            subprocess.run(["wineserver", "-w"], env=environment, capture_output=True, check=False)
+
+    def command(self):
+        return ["wine", self.executable]
+
+    def environment(self, base):
+        # Russian Windows, the users' system: code page 1251 and its messages.
+        # Wine would otherwise start a session bus of its own and keep it.
+        # Qt for Windows picks its own platform; one named for Linux's Qt
+        # (offscreen, in the test command) would hide the window.
+        base = {name: value for name, value in base.items() if name != "QT_QPA_PLATFORM"}
+        return dict(
+            base,
+            WINEPREFIX=self.prefix,
+            WINEARCH="win64",
+            WINEDEBUG="-all",
+            WINEDLLOVERRIDES="mscoree,mshtml=",
+            DBUS_SESSION_BUS_ADDRESS="disabled:",
+            LOCPATH=self.locales,
+            LANG="ru_RU.UTF-8",
+            LC_ALL="ru_RU.UTF-8",
+        )
+
+    def shown_path(self, path):
+        """A Unix path as the program under Wine names it: on drive Z."""
+        return "Z:" + path.replace("/", "\\")
+
+    def client_origin(self, display, window, layout):
+        # Wine's X window holds the Windows frame around the client area: a
+        # border of one width on three sides, the caption on top.
+        left, top, width, height = display.geometry(window)
+        border = max(0, (width - layout.width) // 2)
+        return left + border, top + max(0, height - layout.height - border)
+
+    def read_error_box(self, program, box):
+        """The box's message, copied as a user copies it (Ctrl+C), which
+        gives "---\\nCaption\\n---\\nText\\n---\\nOK   \\n---\\n"."""
+        program.display.activate(box)
+        copied = program.copied(lambda: program.display.keys("ctrl+c"))
+        parts = [part.strip("\n") for part in copied.split("---------------------------\n")]
+        parts = [part for part in parts if part]
+        if len(parts) < 2 or parts[0] != BOX_TITLE:
+            raise AssertionError(f"an error box that reads {copied!r}")
+        return parts[1]
+
+    def ended(self):
+        """Ends the prefix's own server, which outlives the program."""
+        environment = self.environment(os.environ)
+        subprocess.run(["wineserver", "-k"], env=environment, capture_output=True, check=False)
+        subprocess.run(["wineserver", "-w"], env=environment, capture_output=True, check=False, timeout=60)
+
+
+class Program:
+    """One start of the program in a fresh working folder that holds a copy of
+    the phrase lists; `prepare(folder)` may change the copy before the start."""
+
+    def __init__(self, display, system, layout, ru_folder, window_title, prepare=None):
+        self.display = display
+        self.system = system
+        self.layout = layout
+        self.window_title = window_title
+        self.folder = tempfile.mkdtemp(prefix="vardelle-e2e-")
+        shutil.copytree(ru_folder, os.path.join(self.folder, "ru"))
+        if prepare is not None:
+            prepare(self.folder)
+        # What it says goes to a file, which a pipe that nobody reads would
+        # hold up once full; a failure shows its end.
+        self.output = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(
+            system.command(),
+            cwd=self.folder,
+            env=system.environment(display.environment),
+            stdout=self.output,
+            stderr=subprocess.STDOUT,
+            start_new_session=True,  # its helpers (the page engine's, Wine's) end with it
+        )
+        self._window = None
+        self._origin = None
+
+    def close(self):
+        end_process(self.process, group=True)
+        self.system.ended()
+        self.output.close()
+        self.display.clipboard.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def path(self, *parts):
+        return os.path.join(self.folder, *parts)
+
+    def shown_path(self, *parts):
+        """A path in the working folder as the program names it."""
+        return self.system.shown_path(self.path(*parts))
+
+    # --- the window and its boxes --------------------------------------------
+
+    def alive(self):
+        if self.process.poll() is not None:
+            self.output.seek(0)
+            said = self.output.read().decode(errors="replace")[-2000:]
+            raise AssertionError(f"the program ended with status {self.process.returncode}: {said}")
+
+    def no_error_box(self):
+        """Ends a wait early when an error box opens where none should."""
+        if self.display.windows(BOX_TITLE):
+            raise AssertionError(f"an error box opened: {self.read_error_box()!r}")
+
+    def window(self):
+        """The main window, shown and focused."""
+        if self._window is None:
+            found = wait_for(
+                f"the window {self.window_title!r}",
+                lambda: (self.display.windows(self.window_title) or [None])[0],
+                also=self._alive_without_box,
+            )
+            self.display.activate(found)
+            self._window = found
+            self._origin = self.system.client_origin(self.display, found, self.layout)
+        return self._window
+
+    def _alive_without_box(self):
+        self.alive()
+        self.no_error_box()
+
+    def title(self):
+        """The window's title as the window list shows it."""
+        return self.display.run("xdotool", "getwindowname", str(self.window())).strip()
+
+    def error_boxes(self):
+        return self.display.windows(BOX_TITLE)
+
+    def wait_error_box(self):
+        return wait_for("an error box", lambda: (self.error_boxes() or [None])[0], also=self.alive)
+
+    def read_error_box(self):
+        """The message of the open error box."""
+        box = self.error_boxes()[0]
+        return wait_for("the error box's text", lambda: self.system.read_error_box(self, box), seconds=15)
+
+    def close_error_box(self):
+        self.display.keys("Return")
+        wait_for("the error box to close", lambda: not self.error_boxes(), also=self.alive)
+
+    # --- controls ---------------------------------------------------------------
+
+    def click(self, name, across=None):
+        """A pointer click on a control, at `across` (a fraction of its width
+        and height) or where a user clicks it."""
+        window = self.window()
+        control = self.layout[name]
+        if across is None:
+            x, y = control.point()
+        else:
+            x = control.left + int(control.width * across[0])
+            y = control.top + int(control.height * across[1])
+        self.display.activate(window)
+        self.display.click(self._origin[0] + x, self._origin[1] + y)
+
+    def read(self, name):
+        """The whole text of a control that holds text, clicked and copied."""
+        self.click(name)
+        return self.copy_focused()
+
+    def copy_focused(self):
+        """The whole text of the control that has the focus."""
+        return self.copied(lambda: self.display.keys("ctrl+a", "ctrl+c"))
+
+    def put(self, name, text):
+        """Replaces a control's text by pasting: typing through XTEST spells
+        letters outside the keyboard's layout wrongly under Wine."""
+        self.click(name)
+        self.display.clipboard.put(text)
+        # Copied back at once: the clipboard changes hands only once the
+        # paste before it is done.
+        self.display.keys("ctrl+a", "ctrl+v", "ctrl+a", "ctrl+c")
+        wait_for("the program to copy the pasted text", self.display.clipboard.taken, seconds=15)
+        held = self.display.clipboard.read()
+        if held != text:
+            raise AssertionError(f"{name} holds {held!r} after {text!r} was pasted")
+
+    def copied(self, copy):
+        """What `copy` puts into the clipboard; a unique mark put there first
+        tells the copy from what the clipboard held before."""
+        mark = f"<nothing copied {uuid.uuid4()}>"
+        self.display.clipboard.put(mark)
+        copy()
+        try:
+            return wait_for("a copied text", lambda: _other_than(self.display.clipboard.read(), mark), seconds=15)
+        except Timeout:
+            self.display.screenshot(f"nothing-copied-{uuid.uuid4().hex[:8]}")
+            raise
+
+    def wait_text(self, name, what, predicate, seconds=None):
+        """Reads a control until its text satisfies `predicate`."""
+        found = {}
+
+        def probe():
+            found["text"] = self.read(name)
+            return predicate(found["text"])
+
+        try:
+            wait_for(
+                what, probe, **({"seconds": seconds} if seconds else {}), also=self._alive_without_box
+            )
+        except Timeout as timeout:
+            raise AssertionError(f"{timeout}; {name} holds {found.get('text')!r}") from None
+        return found["text"]
+
+
+def _other_than(text, mark):
+    return text if text is not None and text != mark else None
+
+
+def _descendants(accessible, role):
+    """The names of the objects of `role` below `accessible`."""
+    found = []
+    for child in accessible:
+        if child is None:
+            continue
+        if child.getRole() == role:
+            found.append(child.name)
+        found.extend(_descendants(child, role))
+    return found

@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Runs the end-to-end cases against one program, each in a fresh start.
+
+    run.py --target build PROGRAM                   the program as built
+    run.py --target installed --install-from BUILD  installed into a fresh folder first
+    run.py --target controls-on PROGRAM             the window with every control on
+    run.py --target windows VARDELLE.EXE --wine-prefix DIR     (and windows-controls-on)
+
+with --layout app/tform1.ui --ru ru --pages tests/translation/pages. The X
+displays tried are E2E_DISPLAYS ("20-29" by default). --only NAME runs the
+cases whose name holds NAME; --screenshots DIR keeps a picture of each failure.
+"""
+
+import argparse
+import http.server
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop import Display  # noqa: E402
+from program import Layout, Linux, Program, Wine  # noqa: E402
+from scenarios import WINDOW_TITLE, scenarios  # noqa: E402
+
+
+class PageServer:
+    """The project's translation test page at "/", on 127.0.0.1 at a free
+    port, served from a thread of this process for as long as it runs."""
+
+    def __init__(self, pages):
+        page = open(os.path.join(pages, "translation.html"), "rb").read()
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):  # noqa: N802 (the base class's name)
+                if self.path.split("?")[0] != "/":
+                    self.send_error(404)
+                    return
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Content-Length", str(len(page)))
+                self.end_headers()
+                self.wfile.write(page)
+
+            def log_message(self, *_):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def address(self):
+        return f"http://127.0.0.1:{self.server.server_address[1]}/?lang=ru-en&text="
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def display_numbers(text):
+    first, _, last = text.partition("-")
+    return range(int(first), int(last or first) + 1)
+
+
+def install(build_folder):
+    """`cmake --install` into a fresh folder; the installed program's path."""
+    prefix = tempfile.mkdtemp(prefix="vardelle-e2e-install-")
+    subprocess.run(
+        ["cmake", "--install", build_folder, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL
+    )
+    return prefix, os.path.join(prefix, "bin", "vardelle")
+
+
+def system_for(arguments, program):
+    if arguments.target.startswith("windows"):
+        if not arguments.wine_prefix:
+            sys.exit("--wine-prefix is needed for a Windows target")
+        system = Wine(program, os.path.abspath(arguments.wine_prefix))
+    else:
+        system = Linux(program)
+    system.controls_on = arguments.target.endswith("controls-on")
+    return system
+
+
+def run_case(case, display, system, arguments, layout):
+    started = time.monotonic()
+    program = Program(display, system, layout, arguments.ru, WINDOW_TITLE, case.prepare)
+    try:
+        case.run(program, system)
+        failure = None
+    except AssertionError as error:
+        failure = str(error) or traceback.format_exc()
+        picture = display.screenshot(f"{arguments.target}-{case.name.replace(' ', '-')}")
+        if picture:
+            failure += f" (the screen: {picture})"
+    finally:
+        program.close()
+    seconds = time.monotonic() - started
+    if failure is None:
+        print(f"ok    {case.name} ({seconds:.1f} s)", flush=True)
+        return True
+    print(f"FAIL  {case.name} ({seconds:.1f} s): {failure}", flush=True)
+    print(f"      a user would notice: {case.notices}", flush=True)
+    return False
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("program", nargs="?")
+    parser.add_argument(
+        "--target", required=True, choices=["build", "installed", "controls-on", "windows", "windows-controls-on"]
+    )
+    parser.add_argument("--install-from")
+    parser.add_argument("--layout", required=True)
+    parser.add_argument("--ru", required=True)
+    parser.add_argument("--pages", required=True)
+    parser.add_argument("--wine-prefix")
+    parser.add_argument("--only")
+    parser.add_argument("--screenshots")
+    arguments = parser.parse_args()
+
+    prefix = None
+    if arguments.install_from:
+        prefix, program = install(arguments.install_from)
+    elif arguments.program:
+        program = os.path.abspath(arguments.program)
+    else:
+        parser.error("give the program, or --install-from a build folder")
+
+    layout = Layout(arguments.layout)
+    system = system_for(arguments, program)
+    system.prepare()
+    pages = PageServer(arguments.pages)
+    cases = [
+        case
+        for case in scenarios(pages.address())
+        if arguments.target in case.targets and (not arguments.only or arguments.only in case.name)
+    ]
+    started = time.monotonic()
+    display = Display(display_numbers(os.environ.get("E2E_DISPLAYS", "20-29")), arguments.screenshots)
+    try:
+        print(f"{len(cases)} cases against {program} ({arguments.target}) on {display.name}", flush=True)
+        passed = sum(run_case(case, display, system, arguments, layout) for case in cases)
+    finally:
+        display.close()
+        pages.close()
+        if prefix:
+            shutil.rmtree(prefix, ignore_errors=True)
+    print(f"{passed} of {len(cases)} cases passed in {time.monotonic() - started:.0f} s")
+    return 0 if cases and passed == len(cases) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,344 @@
+"""What a person does with the program, one row a case, each with what that
+person would notice if it broke. Texts that differ by system stand in the
+row, by system ("linux", "windows")."""
+
+import os
+import re
+import time
+from collections import namedtuple
+
+from desktop import wait_for
+
+
+
+def _project_title():
+    """The window's caption: the project's name and version, as the build
+    gives them to the program."""
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    with open(os.path.join(root, "CMakeLists.txt"), encoding="utf-8") as file:
+        found = re.search(r"^project\((\w+) VERSION ([0-9.]+)", file.read(), re.MULTILINE)
+    return f"{found.group(1)} {found.group(2)}"
+
+
+WINDOW_TITLE = _project_title()
+LIST_EDITORS = ["Memo1", "Memo2", "Memo3", "Memo4", "Memo5", "Memo7"]  # list 6 is in Memo7
+KIND_PHRASES = [
+    " эту услугу",
+    " этот товар",
+    " это приложение",
+    " эту игру",
+    " это казино",
+    " эти слоты",
+    " эту организацию",
+]
+NAME_TEXT = "разработка ПО"
+# Switched off in the layout; the build "controls-on" switches them on.
+SWITCHED_OFF = {"num", "stlb", "perevodcheck", "Button3", "uname"}
+
+# Where a case runs: the program as built and as installed, the Windows build
+# under Wine, and the window with the switched-off controls on.
+PROGRAM = {"build", "installed", "windows"}
+CONTROLS_ON = {"controls-on", "windows-controls-on"}
+WITH_PAGE_ENGINE = {"controls-on"}  # the Windows build has none
+
+Scenario = namedtuple("Scenario", "name notices targets run prepare", defaults=(None,))
+
+
+def phrase_file_text(path):
+    """A phrase file as its list editor shows it: no byte-order mark, one
+    line break a line."""
+    with open(path, "rb") as file:
+        text = file.read().decode("utf-8-sig")
+    return text.replace("\r\n", "\n").replace("\r", "\n")
+
+
+def review_pattern(program, kind):
+    """A review of the kind: P1 P2+kind[ name]. P3 P4 [P5 [P6]], each phrase from
+    its list and nothing else, as a regular expression."""
+
+    def any_of(number):
+        phrases = phrase_file_text(program.path("ru", f"{number}.txt")).split("\n")
+        return "(?:" + "|".join(re.escape(p) for p in phrases if p) + ")"
+
+    return re.compile(
+        f"{any_of(1)} {any_of(2)}{re.escape(KIND_PHRASES[kind])}(?: {re.escape(NAME_TEXT)})?"
+        f"\\. {any_of(3)} {any_of(4)} (?:{any_of(5)} (?:{any_of(6)})?)?"
+    )
+
+
+def holds_nothing(program, name):
+    """Whether a text control is empty: a letter typed into it is then all it
+    holds. (The letter stays.)"""
+    program.click(name)
+    program.display.keys("x")
+    return program.copy_focused() == "x"
+
+
+def expect(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+# --- the cases ---------------------------------------------------------------
+
+
+def lists_at_start(p, system):
+    p.window()
+    expect(p.title() == WINDOW_TITLE, f"the window is titled {p.title()!r}")
+    for number, editor in enumerate(LIST_EDITORS, 1):
+        held = p.read(editor)
+        expect(held == phrase_file_text(p.path("ru", f"{number}.txt")), f"list {number} holds {held[:80]!r}…")
+
+
+def fixed_size(p, system):
+    window = p.window()
+    hints = p.display.run("xprop", "-id", str(window), "WM_NORMAL_HINTS")
+    sizes = [re.search(rf"{bound} size: (\d+) by (\d+)", hints) for bound in ("minimum", "maximum")]
+    _, _, width, height = p.display.geometry(window)
+    expect(
+        all(sizes) and sizes[0].groups() == sizes[1].groups() == (str(width), str(height)),
+        f"a window of {width}x{height} that the window manager may resize: {hints.strip()!r}",
+    )
+
+
+def one_review(p, system):
+    p.click("Button1")
+    review = p.wait_text("Memo6", "a review in Memo6", lambda text: text != "Отзыв")
+    expect(review_pattern(p, 0).fullmatch(review), f"Memo6 holds {review!r}, no review of a service")
+
+
+def a_batch(p, system):
+    pattern = review_pattern(p, 0)
+    p.click("Button2")
+    batch = p.wait_text("Memo6", "two reviews in Memo6", lambda text: text.count("\n") == 2)
+    lines = batch.split("\n")
+    expect(lines[2] == "" and all(pattern.fullmatch(line) for line in lines[:2]), f"Memo6 holds {batch!r}")
+
+
+def each_kind(p, system):
+    items = p.layout["ComboBox1"].items
+    p.click("ComboBox1")
+    for kind, item in enumerate(items):
+        if kind > 0:
+            p.display.keys("Down")
+        shown = p.copy_focused()
+        expect(shown == item, f"the kind selector shows {shown!r} where {item!r} was picked")
+        pattern = review_pattern(p, kind)
+        p.click("Button1")
+        p.wait_text("Memo6", f"a review of kind {item!r}", pattern.fullmatch)
+        p.click("ComboBox1")
+
+
+def missing_list(p, system, reason):
+    p.wait_error_box()
+    message = p.read_error_box()
+    expected = f'Cannot open file "{p.shown_path("ru", "3.txt")}". {reason[system.name]}.'
+    expect(message == expected, f"the box says {message!r}, not {expected!r}")
+    p.close_error_box()
+    p.window()
+    expect(not p.error_boxes(), "a second error box")
+    for number in (1, 2):
+        expect(p.read(LIST_EDITORS[number - 1]) == phrase_file_text(p.path("ru", f"{number}.txt")), f"list {number}")
+    for editor in LIST_EDITORS[2:]:
+        expect(holds_nothing(p, editor), f"{editor} holds a list after the missing ru/3.txt")
+
+
+def unreadable_list(p, system, reason):
+    p.wait_error_box()
+    message = p.read_error_box()
+    expected = f'Cannot open file "{p.shown_path("ru", "2.txt")}". {reason[system.name]}.'
+    expect(message == expected, f"the box says {message!r}, not {expected!r}")
+    p.close_error_box()
+    p.window()
+    expect(not p.error_boxes(), "a second error box")
+    expect(p.read("Memo1") == phrase_file_text(p.path("ru", "1.txt")), "list 1 is not loaded")
+    expect(holds_nothing(p, "Memo2"), "Memo2 holds a list though ru/2.txt cannot be read")
+
+
+def tab_order(p, system):
+    controls_on = system.controls_on
+    stops = [
+        name
+        for name in p.layout.tab_order
+        if p.layout[name].enabled or (controls_on and name in SWITCHED_OFF)
+    ]
+    # A button's or a check box's caption is no text to copy.
+    holds_text = {"QPlainTextEdit", "QLineEdit"}
+    texts = {name: (p.layout[name].text or None) if p.layout[name].kind in holds_text else None for name in stops}
+    texts["ComboBox1"] = p.layout["ComboBox1"].items[0]
+    texts["Memo8"] = None  # empty: nothing to copy
+    for number, editor in enumerate(LIST_EDITORS, 1):
+        texts[editor] = phrase_file_text(p.path("ru", f"{number}.txt"))
+    p.click("ComboBox1")
+    expect(p.copy_focused() == texts["ComboBox1"], "the walk does not start on the kind selector")
+    # Each stop that holds a text says where the focus is; the ones between
+    # (buttons, check boxes, the page pane) are counted by the next one.
+    for name in stops[1:] + stops[:1]:
+        p.display.keys("Tab")
+        if texts[name] is None:
+            continue
+        try:
+            held = p.copy_focused()
+        except AssertionError:
+            raise AssertionError(f"Tab leads to a control that holds no text, where {name} should be") from None
+        expect(held == texts[name], f"Tab leads to a control holding {held[:60]!r}, where {name} should be")
+
+
+def second_click_at_once(p, system):
+    saved = p.path("ИмяФайла.csv")
+    p.click("Button3")
+    first = time.monotonic()
+    wait_for("the first save", lambda: os.path.exists(saved), also=p.no_error_box)
+    os.remove(saved)
+    p.click("Button3")
+    expect(time.monotonic() - first < 5, "the second click came late; the case shows nothing")
+    wait_for("the second click to save again", lambda: os.path.exists(saved), seconds=10, also=p.no_error_box)
+
+
+def big_batch_stopped(p, system):
+    count = 300000
+    p.put("num", str(count))
+    p.click("Button2")
+    progress = re.compile(re.escape(WINDOW_TITLE) + r" — \d+%")
+    wait_for("the batch's progress in the title", lambda: progress.fullmatch(p.title()), also=p.no_error_box)
+    p.display.keys("Escape")
+    wait_for("Escape to stop the batch", lambda: p.title() == WINDOW_TITLE, also=p.no_error_box)
+    lines = p.read("Memo6").split("\n")
+    expect(lines[-1] == "" and 0 < len(lines) - 1 < count, f"{len(lines) - 1} of {count} reviews after Escape")
+    pattern = review_pattern(p, 0)
+    expect(all(pattern.fullmatch(line) for line in lines[:-1]), "a line of the stopped batch is no review")
+
+
+def a_save(p, system, encoding):
+    translations = "Хороший сервис\nОтличный товар"
+    p.put("Memo8", translations)
+    p.put("fname", "отзывы")
+    p.click("Button3")
+    expected = translations.replace("\n", "\r\n").encode(encoding[system.name])
+    saved = p.path("отзывы.csv")
+
+    def written():
+        return os.path.exists(saved) and open(saved, "rb").read() == expected
+
+    try:
+        wait_for("отзывы.csv with the translations", written, seconds=15, also=p.no_error_box)
+    except AssertionError:
+        found = open(saved, "rb").read() if os.path.exists(saved) else "no file"
+        raise AssertionError(f"отзывы.csv holds {found!r}, not {expected!r}") from None
+
+
+def a_failed_save(p, system, typed, reason):
+    p.put("Memo8", "Хороший сервис")
+    p.put("fname", typed[system.name])
+    p.click("Button3")
+    p.wait_error_box()
+    message = p.read_error_box()
+    expected = f'Cannot create file "{p.shown_path("нет", "отзывы.csv")}". {reason[system.name]}.'
+    expect(message == expected, f"the box says {message!r}, not {expected!r}")
+    p.close_error_box()
+    expect(p.read("Memo8") == "Хороший сервис", "the failed save changed Memo8")
+
+
+def round_trip(p, system, page):
+    # One phrase in list 1 that the page knows, so the translation shows.
+    p.put("Memo1", "Хороший сервис")
+    p.put("Memo8", "Было:\n")
+    p.put("translate", page)
+    p.click("perevodcheck")
+    p.click("Button1")
+    translated = p.wait_text("Memo8", "the translation in Memo8", lambda text: text != "Было:\n")
+    lines = translated.split("\n")
+    expect(
+        len(lines) == 3 and lines[1].startswith("Good service ") and lines[2] == "",
+        f"Memo8 holds {translated!r} after the round trip",
+    )
+
+
+def _with(function, **texts):
+    return lambda p, system: function(p, system, **texts)
+
+
+def _without(number):
+    return lambda folder: os.remove(os.path.join(folder, "ru", f"{number}.txt"))
+
+
+def _folder_in_place_of(number):
+    def prepare(folder):
+        path = os.path.join(folder, "ru", f"{number}.txt")
+        os.remove(path)
+        os.mkdir(path)
+
+    return prepare
+
+
+def scenarios(page_address):
+    """The table: name, what a user would notice if it broke, where it runs,
+    the case, and what is done to the working folder before the start."""
+    return [
+        Scenario(
+            "lists at start", "the six lists are empty or wrong when the program opens", PROGRAM, lists_at_start
+        ),
+        Scenario(
+            "a fixed size",
+            "the window's border offers to resize it, and nothing happens",
+            PROGRAM,
+            fixed_size,
+        ),
+        Scenario("one review", "Отзыв! writes nothing, or something that is no review", PROGRAM, one_review),
+        Scenario("a batch", "Отзывов writes other than two reviews, one a line", PROGRAM, a_batch),
+        Scenario("each kind", "a picked kind does not reach the review", PROGRAM, each_kind),
+        Scenario(
+            "a missing list",
+            "no box, a wrong path or reason, more than one box, or no window after it",
+            PROGRAM,
+            _with(missing_list, reason={"linux": "No such file or directory", "windows": "Файл не найден"}),
+            _without(3),
+        ),
+        Scenario(
+            "an unreadable list",
+            "a list that cannot be read goes unreported or stops the start",
+            PROGRAM,
+            _with(unreadable_list, reason={"linux": "Is a directory", "windows": "Доступ запрещён"}),
+            _folder_in_place_of(2),
+        ),
+        Scenario(
+            "the tab order",
+            "Tab skips a control, stops on a switched-off one, or wanders",
+            PROGRAM | CONTROLS_ON,
+            tab_order,
+        ),
+        Scenario(
+            "a second click at once",
+            "the second click on Сохранить csv, within the news's 5 s, does nothing",
+            CONTROLS_ON,
+            second_click_at_once,
+        ),
+        Scenario(
+            "a big batch stopped",
+            "a long batch cannot be stopped, or Escape loses its reviews",
+            CONTROLS_ON,
+            big_batch_stopped,
+        ),
+        Scenario(
+            "a save",
+            "the saved file is missing, misnamed or in the wrong encoding",
+            CONTROLS_ON,
+            _with(a_save, encoding={"linux": "utf-8-sig", "windows": "cp1251"}),
+        ),
+        Scenario(
+            "a failed save",
+            "a save that cannot be written goes unreported, or its box misnames the file",
+            CONTROLS_ON,
+            _with(
+                a_failed_save,
+                typed={"linux": "нет/отзывы", "windows": "нет\\отзывы"},
+                reason={"linux": "No such file or directory", "windows": "Путь не найден"},
+            ),
+        ),
+        Scenario(
+            "a round trip",
+            "the translation never arrives, or the page engine cannot be loaded",
+            WITH_PAGE_ENGINE,
+            _with(round_trip, page=page_address),
+        ),
+    ]
