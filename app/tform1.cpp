@@ -154,11 +154,12 @@ TForm1::~TForm1() = default;
 
 // What the layout file cannot say: the title with the project's version, the
 // title-bar buttons, the font found at run time, the system's tooltip colours
-// and the icon.
+// and the icon. The window has one size, so on Windows it gets the thin border
+// of a fixed window rather than a sizing frame that cannot size it.
 void TForm1::setupLooks()
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(WindowCaption());
     setFont(WindowFont());
     setWindowIcon(ProgramIcon());

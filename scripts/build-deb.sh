@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 out=${DEB_OUT:-build-deb}
 
 # The package's version is the project's; debian/changelog has to agree.
-version=$(sed -n 's/^project([A-Za-z]* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(bash scripts/project-version.sh)
 packaged=$(dpkg-parsechangelog -S Version)
 if [ "$packaged" != "$version" ]; then
     echo "debian/changelog is at $packaged but the project at $version" >&2

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds Vardelle for 64-bit Windows (MinGW-w64, Qt's base module as DLLs, no
-# page engine) into build-win64/: the folder Vardelle/ runs as it is, and
+# page engine) into build-win64/, or the folder WIN_OUT names (relative to the
+# source tree or absolute): the folder Vardelle/ runs as it is, and
 # vardelle-VERSION-win64-setup.exe installs it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-out=${WIN_OUT:-build-win64}
+# Absolute from here on: makensis runs in another folder.
+out=$(realpath -m "${WIN_OUT:-build-win64}")
 qt=$(bash scripts/build-qt-windows.sh)
-version=$(sed -n 's/^project([A-Za-z]* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(bash scripts/project-version.sh)
 step() { printf '== %s (%s)\n' "$*" "$(date +%T)"; }
 
 step "building the program against $qt"
@@ -71,8 +73,16 @@ while IFS= read -r dir; do
     windows_dir="\$INSTDIR${relative//\//\\}"
     echo "SetOutPath \"$windows_dir\"" >> "$files"
     find "$dir" -maxdepth 1 -type f | sort | while IFS= read -r file; do
-        echo "File \"$PWD/$file\"" >> "$files"
-        echo "Delete \"$windows_dir\\$(basename "$file")\"" >> "$unfiles"
+        name=$(basename "$file")
+        # The phrase files are the user's to edit: the installer script
+        # decides whether to replace or remove each one.
+        if [ "$relative" = /ru ]; then
+            echo "!insertmacro InstallPhraseFile \"$name\" \"$file\"" >> "$files"
+            echo "!insertmacro RemovePhraseFile \"$name\"" >> "$unfiles"
+        else
+            echo "File \"$file\"" >> "$files"
+            echo "Delete \"$windows_dir\\$name\"" >> "$unfiles"
+        fi
     done
 done < <(find "$folder" -type d | sort)
 # Folders last, deepest first, so that each is empty when it goes.
@@ -83,8 +93,8 @@ done
 
 setup=$out/vardelle-$version-win64-setup.exe
 makensis -V2 -INPUTCHARSET UTF8 \
-    -DVERSION="$version" -DSOURCE="$PWD/$folder" -DICON="$PWD/$out/build/app/vardelle.ico" \
-    -DFILES="$PWD/$files" -DUNFILES="$PWD/$unfiles" -DOUTFILE="$PWD/$setup" \
+    -DVERSION="$version" -DSOURCE="$folder" -DICON="$out/build/app/vardelle.ico" \
+    -DFILES="$files" -DUNFILES="$unfiles" -DOUTFILE="$setup" \
     -DSIZE_KB="$(du -sk "$folder" | cut -f1)" \
     windows/vardelle.nsi
 printf '%s: %s KB, the folder %s KB\n' "$setup" "$(du -k "$setup" | cut -f1)" "$(du -sk "$folder" | cut -f1)"

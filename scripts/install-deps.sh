@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs from Debian's packages what is missing for one use, each taking in
-# the ones before it:
+# Installs from Debian's packages what is missing for one use:
 #   run      building and running the program (make run)
 #   deb      building its Debian package as well (make deb)
 #   windows  building it for 64-bit Windows and its installer (make windows)
-#   test     every check of the test command (make test)
+#   test     every check of the test command (make test): all of the above,
+#            the test tools, and Wine to try the Windows build
 # Safe to run again: it installs nothing that is already there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,24 +20,25 @@ run=(
   fonts-dejavu-core fonts-dejavu-extra
 )
 deb=("${run[@]}" debhelper dpkg-dev)
-windows=(
-  "${deb[@]}"
-  # The cross compiler, the installer maker, and Wine to try both; Wine's
-  # headers stand in for the tablet headers Debian's Qt source leaves out.
-  g++-mingw-w64-x86-64-posix nsis icoutils wine64 wine libwine-dev locales
-  xvfb xauth xdotool xclip libgtest-dev
-)
+# The cross compiler, the icon tool and the installer maker; xz to unpack
+# Qt's source, and Wine's headers for the tablet headers that source leaves out.
+windows_build=(g++-mingw-w64-x86-64-posix icoutils nsis xz-utils libwine-dev)
+windows=("${run[@]}" "${windows_build[@]}")
 test=(
-  "${windows[@]}"
+  "${deb[@]}" "${windows_build[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev clang-format clang-tidy
   # An ext2 image for the save test on a file system without fallocate.
   e2fsprogs
   # A display for the window tests, and the accessibility bus they read.
   xvfb xauth openbox dbus at-spi2-core python3 python3-pyatspi xdotool
-  # The real program driven from outside: its windows listed and looked at,
-  # its texts read back through the clipboard, the screen kept on a failure.
+  # The real program driven from outside: its windows listed and looked at
+  # (their size hints too), its texts read back through the clipboard, the
+  # screen kept on a failure.
   x11-utils x11-apps xclip
+  # Wine, to run the Windows build, and the locales of the code pages it is
+  # tried in.
+  wine64 wine locales
   # A screen reader and its speech, to hear what the window says.
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   # The validators of the desktop entry, the metadata and the package.

@@ -8,7 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${WINDOWS_CORE_BUILD:-build-win64-core}
+# Absolute, so that a folder named either way serves as the Wine prefix's home.
+build=$(realpath -m "${WINDOWS_CORE_BUILD:-build-win64-core}")
 
 launcher=()
 if command -v ccache >/dev/null; then
@@ -25,7 +26,7 @@ cmake --build "$build" --target "${programs[@]}" -j2
 # .NET or the HTML engine.
 unset DISPLAY WAYLAND_DISPLAY
 export WINEDEBUG=-all DBUS_SESSION_BUS_ADDRESS=disabled: WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEPREFIX="$PWD/$build/wine-prefix"
+export WINEPREFIX="$build/wine-prefix"
 rm -rf "$WINEPREFIX"
 started=$SECONDS
 wineboot --init >/dev/null 2>&1
@@ -37,7 +38,7 @@ echo "== fresh Wine prefix in $((SECONDS - started)) s"
 # that locale installed, a Cyrillic name cannot be made. The two are compiled
 # into the build folder, so that the machine's own locales stay as they are.
 declare -A localeOf=([CP1251]=ru_RU [CP1252]=en_US)
-export LOCPATH="$PWD/$build/locales"
+export LOCPATH="$build/locales"
 for locale in "${localeOf[@]}"; do
     if [ ! -d "$LOCPATH/$locale.UTF-8" ]; then
         mkdir -p "$LOCPATH"

@@ -1,7 +1,15 @@
-; The Windows installer: the program folder under Program Files for every user,
-; a Start-menu shortcut that starts the program in its own folder (it reads
-; ru\ from the folder it is started in), and an entry in the list of installed
-; programs with an uninstaller. /S installs and uninstalls silently.
+; The Windows installer. By default it installs for the user who runs it, with
+; no administrator rights, into their own program folder
+; ($LOCALAPPDATA\Programs\Vardelle): the program reads ru\ from the folder it
+; is started in and writes its CSV files there, so that folder has to be the
+; user's to write. /ALLUSERS, given by an administrator, installs for every user
+; under Program Files instead. Either way: a Start-menu shortcut that starts the
+; program in its own folder, and an entry in the list of installed programs with
+; an uninstaller. /S installs and uninstalls silently.
+;
+; The phrase lists ru\*.txt are the user's to edit. A copy of each list as
+; installed is kept in defaults\ru\: a reinstall replaces only the lists that
+; still match their copy, and the uninstaller leaves an edited list where it is.
 ;
 ; Defined by scripts/build-windows.sh:
 ;   VERSION   the program's version
@@ -18,15 +26,21 @@ SetCompressor /SOLID lzma
 ManifestDPIAware true
 
 !include "MUI2.nsh"
+!include "LogicLib.nsh"
+!include "FileFunc.nsh"
 
 !define PRODUCT "Vardelle"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
+; Where the lists as installed are kept, below the install folder.
+!define SHIPPED_FOLDER "defaults"
+!define SHIPPED_LISTS "${SHIPPED_FOLDER}\ru"
+; ERROR_ELEVATION_REQUIRED, the exit code of a per-machine run without the rights.
+!define EXIT_NEEDS_ADMINISTRATOR 740
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
-InstallDir "$PROGRAMFILES64\${PRODUCT}"
-InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
-RequestExecutionLevel admin
+; The folder is chosen in .onInit, once the kind of install is known.
+RequestExecutionLevel user
 BrandingText "${PRODUCT} ${VERSION}"
 
 VIProductVersion "${VERSION}.0"
@@ -51,8 +65,126 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "MIT licence"
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "Russian"
 
+LangString NeedsAdministrator ${LANG_ENGLISH} \
+    "Installing or removing ${PRODUCT} for every user of this computer needs administrator rights. Start the installer as administrator, or leave out /ALLUSERS to install it for yourself alone."
+LangString NeedsAdministrator ${LANG_RUSSIAN} \
+    "Чтобы установить или удалить ${PRODUCT} для всех пользователей компьютера, нужны права администратора. Запустите установщик от имени администратора или уберите /ALLUSERS, чтобы установить программу только для себя."
+
+; The paths of one phrase list, and whether it still holds what was installed.
+Var ListFile
+Var ShippedFile
+Var Unedited
+
+; Stops with a message unless the process runs with administrator rights.
+!macro DefineRequireAdministrator PREFIX
+Function ${PREFIX}RequireAdministrator
+    UserInfo::GetAccountType
+    Pop $0
+    ${If} $0 != "Admin"
+        MessageBox MB_OK|MB_ICONSTOP "$(NeedsAdministrator)" /SD IDOK
+        SetErrorLevel ${EXIT_NEEDS_ADMINISTRATOR}
+        Quit
+    ${EndIf}
+FunctionEnd
+!macroend
+
+; Sets Unedited to 1 when ListFile holds the same bytes as ShippedFile, and to
+; 0 when they differ or either is missing: a list whose copy is missing was
+; installed by hand or by an older installer, and counts as the user's.
+!macro DefineCheckUnedited PREFIX
+Function ${PREFIX}CheckUnedited
+    StrCpy $Unedited 0
+    ClearErrors
+    FileOpen $0 $ListFile r
+    ${If} ${Errors}
+        Return
+    ${EndIf}
+    FileOpen $1 $ShippedFile r
+    ${If} ${Errors}
+        FileClose $0
+        Return
+    ${EndIf}
+    ; Only files of the same size are read, and the shipped lists are small.
+    FileSeek $0 0 END $2
+    FileSeek $1 0 END $3
+    ${If} $2 == $3
+        FileSeek $0 0 SET
+        FileSeek $1 0 SET
+        StrCpy $Unedited 1
+        ${Do}
+            ClearErrors
+            FileReadByte $0 $2
+            ${IfThen} ${Errors} ${|} ${ExitDo} ${|}
+            FileReadByte $1 $3
+            ${If} $2 != $3
+                StrCpy $Unedited 0
+                ${ExitDo}
+            ${EndIf}
+        ${Loop}
+    ${EndIf}
+    FileClose $0
+    FileClose $1
+FunctionEnd
+!macroend
+
+!insertmacro DefineRequireAdministrator ""
+!insertmacro DefineRequireAdministrator "un."
+!insertmacro DefineCheckUnedited ""
+!insertmacro DefineCheckUnedited "un."
+
+; Installs one phrase list: a list the user never edited (or one that is
+; missing) gets this version's text, an edited one stays as it is; the copy as
+; installed always becomes this version's.
+!macro InstallPhraseFile NAME SOURCE_FILE
+    StrCpy $ListFile "$INSTDIR\ru\${NAME}"
+    StrCpy $ShippedFile "$INSTDIR\${SHIPPED_LISTS}\${NAME}"
+    Call CheckUnedited
+    ${If} $Unedited == 1
+        Delete $ListFile
+    ${EndIf}
+    SetOutPath "$INSTDIR\${SHIPPED_LISTS}"
+    File "${SOURCE_FILE}"
+    ${IfNot} ${FileExists} $ListFile
+        SetOutPath "$INSTDIR\ru"
+        File "${SOURCE_FILE}"
+    ${EndIf}
+!macroend
+
+; Removes one phrase list unless the user edited it, and its copy as installed.
+!macro RemovePhraseFile NAME
+    StrCpy $ListFile "$INSTDIR\ru\${NAME}"
+    StrCpy $ShippedFile "$INSTDIR\${SHIPPED_LISTS}\${NAME}"
+    Call un.CheckUnedited
+    ${If} $Unedited == 1
+        Delete $ListFile
+    ${EndIf}
+    Delete $ShippedFile
+!macroend
+
+; For the user alone unless /ALLUSERS is given; a reinstall goes where the
+; last install of the same kind went, and /D= goes before either.
+Function .onInit
+    ${GetParameters} $0
+    ClearErrors
+    ${GetOptions} $0 "/ALLUSERS" $1
+    ${If} ${Errors}
+        SetShellVarContext current
+        StrCpy $1 "$LOCALAPPDATA\Programs\${PRODUCT}"
+    ${Else}
+        Call RequireAdministrator
+        SetShellVarContext all
+        StrCpy $1 "$PROGRAMFILES64\${PRODUCT}"
+    ${EndIf}
+    ReadRegStr $2 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $2 != ""
+        StrCpy $1 $2
+    ${EndIf}
+    ${If} $INSTDIR == ""
+        StrCpy $INSTDIR $1
+    ${EndIf}
+FunctionEnd
+
 Section "Install"
-    SetShellVarContext all
     SetOutPath "$INSTDIR"
     !include "${FILES}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -61,25 +193,39 @@ Section "Install"
     SetOutPath "$INSTDIR"
     CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\vardelle.exe" "" "$INSTDIR\vardelle.exe" 0
 
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "The Vardelle developers"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\vardelle.exe,0"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
-    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
-    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
-    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
+    ; SHCTX is the current user's hive or the machine's, as the install is.
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "The Vardelle developers"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\vardelle.exe,0"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
 SectionEnd
 
-; Only what the installer put there is removed: a folder the user chose may
-; hold files of their own.
+; The uninstaller stands in the folder it removes: it is a per-machine install
+; when the machine's entry names that folder.
+Function un.onInit
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $0 == $INSTDIR
+        Call un.RequireAdministrator
+        SetShellVarContext all
+    ${Else}
+        SetShellVarContext current
+    ${EndIf}
+FunctionEnd
+
+; Only what the installer put there and the user left as it was is removed: a
+; folder the user chose may hold files of their own, and ru\ their edits.
 Section "Uninstall"
-    SetShellVarContext all
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     !include "${UNFILES}"
+    RMDir "$INSTDIR\${SHIPPED_LISTS}"
+    RMDir "$INSTDIR\${SHIPPED_FOLDER}"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
-    DeleteRegKey HKLM "${UNINSTALL_KEY}"
+    DeleteRegKey SHCTX "${UNINSTALL_KEY}"
 SectionEnd
