@@ -22,8 +22,12 @@ export WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine would otherwise start a session bus of its own and leave it running.
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 export WINEPREFIX=$out/wine-prefix
-# Russian Windows: the code page the phrase files and the users have.
-export LANG=ru_RU.UTF-8
+# Russian Windows: the code page the phrase files and the users have, and the
+# system's messages in Russian. The locale is compiled beside the prefix, as a
+# fresh machine has none but C; LC_ALL, so that no locale of the caller's wins.
+export LOCPATH=$WINEPREFIX.locales
+bash scripts/compile-locales.sh "$LOCPATH" ru_RU
+export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
 
 failures=0
 check() { # description, then a command that must succeed

@@ -35,18 +35,10 @@ echo "== fresh Wine prefix in $((SECONDS - started)) s"
 
 # Wine takes its ANSI code page from the locale it is started in, and the
 # character set of the file names it gives Linux from the same locale: without
-# that locale installed, a Cyrillic name cannot be made. The two are compiled
-# into the build folder, so that the machine's own locales stay as they are.
+# that locale installed, a Cyrillic name cannot be made.
 declare -A localeOf=([CP1251]=ru_RU [CP1252]=en_US)
 export LOCPATH="$build/locales"
-for locale in "${localeOf[@]}"; do
-    if [ ! -d "$LOCPATH/$locale.UTF-8" ]; then
-        mkdir -p "$LOCPATH"
-        # localedef warns about the locale sources and still builds (status 1).
-        localedef -i "$locale" -f UTF-8 "$LOCPATH/$locale.UTF-8" >/dev/null 2>&1 || true
-        [ -d "$LOCPATH/$locale.UTF-8" ] || { echo "cannot build the locale $locale.UTF-8" >&2; exit 1; }
-    fi
-done
+bash scripts/compile-locales.sh "$LOCPATH" "${localeOf[@]}"
 
 failed=()
 for codeSet in CP1251 CP1252; do

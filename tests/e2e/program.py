@@ -120,14 +120,15 @@ class Wine:
 
     def prepare(self):
         """The Russian locale and a prefix of its own, made once."""
-        if not os.path.isdir(os.path.join(self.locales, "ru_RU.UTF-8")):
+        russian = os.path.join(self.locales, "ru_RU.UTF-8")
+        if not os.path.isdir(russian):
             os.makedirs(self.locales, exist_ok=True)
             # localedef warns about the locale's sources and still builds it.
-            subprocess.run(
-                ["localedef", "-i", "ru_RU", "-f", "UTF-8", os.path.join(self.locales, "ru_RU.UTF-8")],
-                capture_output=True,
-                check=False,
-            )
+            subprocess.run(["localedef", "-i", "ru_RU", "-f", "UTF-8", russian], capture_output=True, check=False)
+            if not os.path.isdir(russian):
+                # Without it Wine runs in code page 1252 with English messages,
+                # and every case that reads a Russian text fails for that.
+                raise RuntimeError(f"cannot build the locale ru_RU.UTF-8 in {self.locales}")
         if not os.path.exists(os.path.join(self.prefix, "system.reg")):
             environment = self.environment(dict(os.environ, DISPLAY=""))
             subprocess.run(["wineboot", "-i"], env=environment, capture_output=True, check=True)
