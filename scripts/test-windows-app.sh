@@ -21,6 +21,9 @@ test_started=$(date +%s%N)
 export WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine would otherwise start a session bus of its own and leave it running.
 export DBUS_SESSION_BUS_ADDRESS=disabled:
+# The test command's platform (offscreen) is for Linux's Qt; the program is
+# tried with the platform Qt for Windows picks itself, as a user starts it.
+unset QT_QPA_PLATFORM
 export WINEPREFIX=$out/wine-prefix
 # Russian Windows: the code page the phrase files and the users have, and the
 # system's messages in Russian. The locale is compiled beside the prefix, as a
@@ -158,8 +161,10 @@ if [ -n "$box" ]; then
     xdotool windowfocus --sync "$box" 2> /dev/null || true
     message=$(clipboard_of_focus)
     echo "error box: $message"
+    # Russian Windows names the reason in Russian, and the box ends it with a full stop.
     check "the box names the file in the user's program folder and gives the system's reason" \
-        sh -c "printf '%s' \"\$1\" | grep -qF \"\$2\"" _ "$message" "Cannot open file \"$windows_installed\\ru\\3.txt\". "
+        sh -c "printf '%s\n' \"\$1\" | grep -qxF \"\$2\"" _ "$message" \
+        "Cannot open file \"$windows_installed\\ru\\3.txt\". Файл не найден."
     xdotool key --clearmodifiers Return
 fi
 window=$(wait_window "$title")
