@@ -160,7 +160,9 @@ class Wine:
         return "Z:" + path.replace("/", "\\")
 
     def client_origin(self, display, window, layout):
-        # Wine's X window holds the Windows frame around the client area: a
+        # Where the window manager draws the frame (openbox here), Wine's X
+        # window is the client area alone and the offset is nil. Where Wine
+        # draws the Windows frame itself, the frame is inside the X window: a
         # border of one width on three sides, the caption on top.
         left, top, width, height = display.geometry(window)
         border = max(0, (width - layout.width) // 2)
