@@ -2,9 +2,10 @@
 # Builds everything and runs every check: the tests, the static checks, the
 # validators of the desktop metadata and of the Debian package, the tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run
-# of each fuzzer, and the Windows build: its core tests, its installer and the
-# program driven from outside, under Wine (on Linux the program is driven from
-# outside among the tests, label e2e). Exits non-zero on the first failure.
+# of each fuzzer, and the Windows build: its core tests and its installer
+# under Wine (on Linux the program is driven from outside among the tests,
+# label e2e; under Wine by scripts/test-windows-e2e.sh, not yet here). Exits
+# non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -70,12 +71,3 @@ step "Windows: the program and its installer, tried under Wine"
 VARDELLE_WERROR=ON bash scripts/build-windows.sh
 bash scripts/test-windows-app.sh
 
-step "Windows: the program and the window with every control on, driven from outside under Wine"
-win=build-win64
-rm -rf "$win/controls-on"
-cp -r "$win/Vardelle" "$win/controls-on"
-cp "$win/build/vardelle_controls_on.exe" "$win/controls-on/"
-e2e=(/usr/bin/python3 tests/e2e/run.py --layout app/tform1.ui --ru ru --pages tests/translation/pages
-    --wine-prefix "$PWD/$win/e2e-prefix" --screenshots "$win/e2e-screens")
-"${e2e[@]}" --target windows "$win/Vardelle/vardelle.exe"
-"${e2e[@]}" --target windows-controls-on "$win/controls-on/vardelle_controls_on.exe"
