@@ -129,14 +129,20 @@ def each_kind(p, system):
         p.click("ComboBox1")
 
 
-def missing_list(p, system, reason):
+def one_box_for_list(p, system, reason, file_name):
+    """The one error box that a list which cannot be read opens at start,
+    with its exact text, closed; the window stays."""
     p.wait_error_box()
     message = p.read_error_box()
-    expected = f'Cannot open file "{p.shown_path("ru", "3.txt")}". {reason[system.name]}.'
+    expected = f'Cannot open file "{p.shown_path("ru", file_name)}". {reason[system.name]}.'
     expect(message == expected, f"the box says {message!r}, not {expected!r}")
     p.close_error_box()
     p.window()
     expect(not p.error_boxes(), "a second error box")
+
+
+def missing_list(p, system, reason):
+    one_box_for_list(p, system, reason, "3.txt")
     for number in (1, 2):
         expect(p.read(LIST_EDITORS[number - 1]) == phrase_file_text(p.path("ru", f"{number}.txt")), f"list {number}")
     for editor in LIST_EDITORS[2:]:
@@ -144,13 +150,7 @@ def missing_list(p, system, reason):
 
 
 def unreadable_list(p, system, reason):
-    p.wait_error_box()
-    message = p.read_error_box()
-    expected = f'Cannot open file "{p.shown_path("ru", "2.txt")}". {reason[system.name]}.'
-    expect(message == expected, f"the box says {message!r}, not {expected!r}")
-    p.close_error_box()
-    p.window()
-    expect(not p.error_boxes(), "a second error box")
+    one_box_for_list(p, system, reason, "2.txt")
     expect(p.read("Memo1") == phrase_file_text(p.path("ru", "1.txt")), "list 1 is not loaded")
     expect(holds_nothing(p, "Memo2"), "Memo2 holds a list though ru/2.txt cannot be read")
 

@@ -2,8 +2,9 @@
 // state, and what the two steps meet on a page.
 #include "built_engine.h"
 #include "engine_wait.h"
-#include "failure.h"
+#include "failure_text.h"
 #include "page_server.h"
+#include "super_user.h"
 #include "web_engine_browser.h"
 #include "web_engine_tests.h"
 
@@ -13,10 +14,6 @@
 #include <QtTest>
 
 #include <memory>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 using namespace vardelle;
 using namespace vardelle::test;
@@ -101,12 +98,7 @@ void WebEngineBrowserTest::refusesAddressesItCannotLoad()
 
     QWidget pane;
     WebEngineBrowser browser(&pane);
-    QString thrown;
-    try {
-        browser.navigate(address);
-    } catch (const Failure &failure) {
-        thrown = QString::fromUtf8(failure.what());
-    }
+    const QString thrown = QString::fromStdString(test::FailureText([&] { browser.navigate(address); }));
     QCOMPARE(thrown, message);
     QCOMPARE(browser.readyState(), Browser::ReadyState::Uninitialized);
     QVERIFY(browser.view() == nullptr);
@@ -118,12 +110,8 @@ void WebEngineBrowserTest::buildWithoutTheEngineFailsAtOnce()
     WebEngineBrowser::setEngineModule(QString());
     QWidget pane;
     WebEngineBrowser browser(&pane);
-    QString thrown;
-    try {
-        browser.navigate(m_server->address(QStringLiteral("/")));
-    } catch (const Failure &failure) {
-        thrown = QString::fromUtf8(failure.what());
-    }
+    const QString thrown = QString::fromStdString(
+        test::FailureText([&] { browser.navigate(m_server->address(QStringLiteral("/"))); }));
     UseBuiltEngine();
     QCOMPARE(thrown, QStringLiteral("The browser engine is not available in this build"));
     QVERIFY(pane.children().isEmpty());
@@ -134,22 +122,14 @@ void WebEngineBrowserTest::buildWithoutTheEngineFailsAtOnce()
 // on; the pane refuses first, and the program goes on with its text.
 void WebEngineBrowserTest::rootWithTheSandboxOnFailsAtOnce()
 {
-#ifdef Q_OS_UNIX
-    if (geteuid() != 0)
+    if (!RunsAsSuperUser())
         QSKIP("the refusal is for root only");
-#else
-    QSKIP("the engine's sandbox refuses root on Linux only");
-#endif
     const QByteArray switchedOff = qgetenv(SandboxSwitch);
     qunsetenv(SandboxSwitch);
     QWidget pane;
     WebEngineBrowser browser(&pane);
-    QString thrown;
-    try {
-        browser.navigate(m_server->address(QStringLiteral("/")));
-    } catch (const Failure &failure) {
-        thrown = QString::fromUtf8(failure.what());
-    }
+    const QString thrown = QString::fromStdString(
+        test::FailureText([&] { browser.navigate(m_server->address(QStringLiteral("/"))); }));
     qputenv(SandboxSwitch, switchedOff);
     QVERIFY2(thrown.startsWith(QLatin1String("The browser engine cannot be loaded: ")), qPrintable(thrown));
     QVERIFY2(thrown.contains(QLatin1String("root")), qPrintable(thrown));
