@@ -25,8 +25,10 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRect>
 #include <QString>
@@ -66,10 +68,12 @@ QFont WindowFont()
         QStringLiteral("Microsoft Sans Serif"),
         QStringLiteral("Tahoma"),
         QStringLiteral("Arial"),
-        QStringLiteral("Liberation Sans"),
         QStringLiteral("DejaVu Sans Condensed"),
         QStringLiteral("DejaVu Sans"),
         QStringLiteral("Nimbus Sans"),
+        // Averages 6 pixels a character at this size, so it is only ever the
+        // one found; measuring it before the others would load it for nothing.
+        QStringLiteral("Liberation Sans"),
     };
     QFont font;
     font.setStyleHint(QFont::SansSerif);
@@ -109,6 +113,9 @@ std::unique_ptr<Ui::TForm1> SetUpForm(QWidget &window)
     // Before the controls exist: a control's accessible role is fixed once
     // something has asked for it.
     ExposePagePaneAsRegion();
+    // Before the controls too: each control then lays out its text once, in
+    // the font it shows, and the default font is never looked up.
+    window.setFont(WindowFont());
     form->setupUi(&window);
     return form;
 }
@@ -121,12 +128,17 @@ std::array<EditorPhraseList, PhraseListCount> PhraseListsOver(
 }
 
 // Every image the build put among the resources; the build picks the sizes.
+// They are PNG files, and saying so keeps the image reader from loading every
+// image plugin there is to ask each whether it can read them.
 QIcon ProgramIcon()
 {
     QIcon icon;
     const QDir icons(QStringLiteral(":/icons"));
-    for (const QString &file : icons.entryList(QDir::Files))
-        icon.addFile(icons.filePath(file));
+    for (const QString &file : icons.entryList(QDir::Files)) {
+        QImageReader reader(icons.filePath(file), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 
@@ -153,15 +165,14 @@ TForm1::TForm1(QWidget *parent)
 TForm1::~TForm1() = default;
 
 // What the layout file cannot say: the title with the project's version, the
-// title-bar buttons, the font found at run time, the system's tooltip colours
-// and the icon. The window has one size, so on Windows it gets the thin border
-// of a fixed window rather than a sizing frame that cannot size it.
+// title-bar buttons, the system's tooltip colours and the icon. The window has
+// one size, so on Windows it gets the thin border of a fixed window rather
+// than a sizing frame that cannot size it.
 void TForm1::setupLooks()
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(WindowCaption());
-    setFont(WindowFont());
     setWindowIcon(ProgramIcon());
 
     QPalette tooltip = m_ui->info->palette();
