@@ -33,9 +33,10 @@ test=(
   # A display for the window tests, and the accessibility bus they read.
   xvfb xauth openbox dbus at-spi2-core python3 python3-pyatspi xdotool
   # The real program driven from outside: its windows listed and looked at
-  # (their size hints too), its texts read back through the clipboard, the
-  # screen kept on a failure.
-  x11-utils x11-apps xclip
+  # (their size hints too), a keyboard with a Russian group to type on, its
+  # texts read back through the clipboard and the clipboard watched as it
+  # changes hands (libXfixes), the screen kept on a failure.
+  x11-utils x11-apps x11-xkb-utils xclip libxfixes3
   # Wine, to run the Windows build, and the locales of the code pages it is
   # tried in.
   wine64 wine locales

@@ -2,10 +2,9 @@
 # Builds everything and runs every check: the tests, the static checks, the
 # validators of the desktop metadata and of the Debian package, the tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run
-# of each fuzzer, and the Windows build: its core tests and its installer
-# under Wine (on Linux the program is driven from outside among the tests,
-# label e2e; under Wine by scripts/test-windows-e2e.sh, not yet here). Exits
-# non-zero on the first failure.
+# of each fuzzer, and the Windows build: its core tests, its installer and the
+# program driven from outside, under Wine (on Linux the program is driven from
+# outside among the tests, label e2e). Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -71,3 +70,5 @@ step "Windows: the program and its installer, tried under Wine"
 VARDELLE_WERROR=ON bash scripts/build-windows.sh
 bash scripts/test-windows-app.sh
 
+step "Windows: the program and the window with every control on, driven from outside under Wine"
+bash scripts/test-windows-e2e.sh

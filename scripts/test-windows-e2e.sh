@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # Drives the Windows build from outside under Wine: the program as built by
 # scripts/build-windows.sh, and a copy of its folder with the window that has
-# every control on. Not yet part of the test command: now and then Wine's
-# clipboard never receives a copy (Ctrl+C in the program, nothing for xclip to
-# read), and a case then fails on a text it never got.
+# every control on. The last step of the test command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,11 +1,13 @@
 """A desktop of its own for driving the real program from outside.
 
 An X server (Xvfb) with a window manager, real input through XTEST (xdotool),
-texts read back through the clipboard (xclip), the window list, screenshots.
+texts read back through the clipboard (xclip, and the XFixes extension to see
+it change hands), the window list, screenshots.
 Every process started here is ended here, by its id; nothing waits a fixed
 time: each wait polls until what it waits for is there or its deadline passes.
 """
 
+import ctypes
 import os
 import signal
 import subprocess
@@ -88,8 +90,15 @@ class Display:
         if self.server is None:
             raise RuntimeError(f"no free X display among {list(numbers)}")
         self.environment = dict(os.environ, DISPLAY=self.name)
-        self.clipboard = Clipboard(self)
+        self.clipboard = None
         try:
+            # Russian as the keyboard's second group: xdotool then types a
+            # Cyrillic letter by switching to it, as a user does. A letter the
+            # keyboard lacks it types by remapping a spare key for a moment,
+            # which a program under Wine, holding the map it read at start,
+            # takes for another letter.
+            self.run("setxkbmap", "-layout", "us,ru")
+            self.clipboard = Clipboard(self)
             # Its words go to a file, not a pipe that nobody reads until it fills.
             self.manager_log = tempfile.TemporaryFile()
             self.manager = subprocess.Popen(
@@ -103,7 +112,8 @@ class Display:
     def close(self):
         if self.server is None:
             return
-        self.clipboard.close()
+        if self.clipboard is not None:
+            self.clipboard.close()
         end_process(self.manager)
         if self.manager_log is not None:
             self.manager_log.close()
@@ -178,7 +188,12 @@ class Display:
         self.run("xdotool", "key", "--clearmodifiers", *keys)
 
     def type(self, text):
-        self.run("xdotool", "type", "--clearmodifiers", "--delay", "20", text)
+        """Types `text`, a line break as the Return key."""
+        for number, line in enumerate(text.split("\n")):
+            if number > 0:
+                self.keys("Return")
+            if line:
+                self.run("xdotool", "type", "--clearmodifiers", "--delay", "20", line)
 
     def screenshot(self, name):
         """Keeps a picture of the whole screen (X window dump) when asked to,
@@ -192,42 +207,173 @@ class Display:
 
 
 class Clipboard:
-    """The X clipboard, read and written with xclip. A text put here stays
-    offered by one xclip process in the foreground until someone else takes
-    the clipboard or the next text is put; that process is ended by its id."""
+    """The X clipboard: read with xclip, and watched through XFixes, which
+    reports each time a client takes it. A copy is told from what was there
+    before by that alone: nothing here ever offers a text of its own.
+
+    Wine's clipboard thread now and then sleeps through its messages until the
+    next X event for it. It does so after taking another client's text into
+    the Windows clipboard (the program's next copy then waits for it in vain,
+    and never reaches X), and after handing out the program's text (an answer
+    left unsent, the next copy unnoticed). So every wait here nudges it each
+    half second by asking the owner which kinds of data it offers: an X event
+    for the owner that changes nothing. An xclip still waiting is not ended
+    while the owner lives: the next xclip would get its window's number, and
+    the late answer with it."""
+
+    NUDGE_SECONDS = 0.5
 
     def __init__(self, display):
         self.display = display
-        self.owner = None
+        self.watch = _OwnerWatch(display.name)
+        self.nudged = time.monotonic()
+        self.asking = []  # xclips still waiting for the owner
 
-    def read(self):
-        result = subprocess.run(
-            ["xclip", "-o", "-selection", "clipboard"], env=self.display.environment, capture_output=True, check=False
-        )
-        if result.returncode != 0:
+    def read(self, seconds=5):
+        """The clipboard's text, None if nobody offers one or no answer came."""
+        reader = self._ask(subprocess.PIPE, "-o")
+        deadline = time.monotonic() + seconds
+        while True:
+            try:
+                text, _ = reader.communicate(timeout=self.NUDGE_SECONDS)
+                break
+            except subprocess.TimeoutExpired:
+                if time.monotonic() > deadline:
+                    self.asking.append(reader)
+                    return None
+                self._nudge()
+        if reader.returncode != 0:
             return None
-        return result.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
+        return text.decode("utf-8", "replace").replace("\r\n", "\n")
 
-    def put(self, text):
-        self.close()
-        self.owner = subprocess.Popen(
-            ["xclip", "-quiet", "-i", "-selection", "clipboard"],
-            env=self.display.environment,
-            stdin=subprocess.PIPE,
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-        )
-        self.owner.stdin.write(text.encode("utf-8"))
-        self.owner.stdin.close()
-        wait_for("the clipboard to offer the text", lambda: self.read() == text, seconds=15)
+    def copied(self, copy, seconds=15):
+        """What `copy` puts into the clipboard, read once a client has taken
+        the clipboard after it: never what it held before, even when the copy
+        holds the same text."""
+        self.watch.takers()
+        copy()
+        self.nudged = time.monotonic()
+        taken = []
 
-    def taken(self):
-        """Whether someone else has taken the clipboard from the text put."""
-        return self.owner is None or self.owner.poll() is not None
+        def probe():
+            if not taken:
+                taken.extend(self.watch.takers())
+            if taken:
+                return self.read()
+            if time.monotonic() - self.nudged > self.NUDGE_SECONDS:
+                self._nudge()
+            return None
+
+        return wait_for("a copied text", probe, seconds=seconds)
+
+    def owner_gone(self):
+        """Ends the xclips still waiting, once the owner they asked has ended."""
+        for asking in self.asking:
+            end_process(asking)
+            if asking.stdout is not None:
+                asking.stdout.close()
+        self.asking = []
 
     def close(self):
-        end_process(self.owner)
-        self.owner = None
+        self.owner_gone()
+        self.watch.close()
+
+    def _nudge(self):
+        self.asking = [asking for asking in self.asking if asking.poll() is None]
+        self.asking.append(self._ask(subprocess.DEVNULL, "-o", "-t", "TARGETS"))
+        self.nudged = time.monotonic()
+
+    def _ask(self, output, *arguments):
+        return subprocess.Popen(
+            ["xclip", "-selection", "clipboard", *arguments],
+            env=self.display.environment,
+            stdout=output,
+            stderr=subprocess.DEVNULL,
+        )
+
+
+class _SelectionNotify(ctypes.Structure):
+    """XFixesSelectionNotifyEvent, as Xfixes.h lays it out."""
+
+    _fields_ = [
+        ("type", ctypes.c_int),
+        ("serial", ctypes.c_ulong),
+        ("send_event", ctypes.c_int),
+        ("display", ctypes.c_void_p),
+        ("window", ctypes.c_ulong),
+        ("subtype", ctypes.c_int),
+        ("owner", ctypes.c_ulong),
+        ("selection", ctypes.c_ulong),
+        ("timestamp", ctypes.c_ulong),
+        ("selection_timestamp", ctypes.c_ulong),
+    ]
+
+
+class _Event(ctypes.Union):
+    """XEvent: any event, 24 longs at most."""
+
+    _fields_ = [("type", ctypes.c_int), ("selection", _SelectionNotify), ("pad", ctypes.c_long * 24)]
+
+
+class _OwnerWatch:
+    """A connection of its own to the X server on which XFixes reports each
+    time a client makes itself the clipboard's owner (libX11 and libXfixes
+    through ctypes: the driver needs nothing beyond Python's standard
+    library)."""
+
+    SET_OWNER_MASK = 1  # XFixesSetSelectionOwnerNotifyMask
+    SELECTION_NOTIFY = 0  # XFixesSelectionNotify, from the extension's first event
+    SET_OWNER = 0  # XFixesSetSelectionOwnerNotify
+
+    def __init__(self, display_name):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        xfixes = ctypes.CDLL("libXfixes.so.3")
+        pointer, window, integer = ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_int)
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XOpenDisplay.restype = pointer
+        self.x11.XInternAtom.argtypes = [pointer, ctypes.c_char_p, ctypes.c_int]
+        self.x11.XInternAtom.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [pointer]
+        self.x11.XDefaultRootWindow.restype = window
+        self.x11.XSync.argtypes = [pointer, ctypes.c_int]
+        self.x11.XPending.argtypes = [pointer]
+        self.x11.XNextEvent.argtypes = [pointer, ctypes.POINTER(_Event)]
+        self.x11.XCloseDisplay.argtypes = [pointer]
+        xfixes.XFixesQueryExtension.argtypes = [pointer, integer, integer]
+        xfixes.XFixesQueryVersion.argtypes = [pointer, integer, integer]
+        xfixes.XFixesSelectSelectionInput.argtypes = [pointer, window, ctypes.c_ulong, ctypes.c_ulong]
+        xfixes.XFixesSelectSelectionInput.restype = None
+
+        self.connection = self.x11.XOpenDisplay(display_name.encode())
+        if not self.connection:
+            raise RuntimeError(f"cannot open the X display {display_name} to watch its clipboard")
+        event_base, error_base = ctypes.c_int(), ctypes.c_int()
+        major, minor = ctypes.c_int(5), ctypes.c_int(0)
+        if not xfixes.XFixesQueryExtension(self.connection, ctypes.byref(event_base), ctypes.byref(error_base)):
+            self.close()
+            raise RuntimeError(f"the X server on {display_name} has no XFixes to watch its clipboard with")
+        xfixes.XFixesQueryVersion(self.connection, ctypes.byref(major), ctypes.byref(minor))
+        self.event_type = event_base.value + self.SELECTION_NOTIFY
+        clipboard = self.x11.XInternAtom(self.connection, b"CLIPBOARD", 0)
+        root = self.x11.XDefaultRootWindow(self.connection)
+        xfixes.XFixesSelectSelectionInput(self.connection, root, clipboard, self.SET_OWNER_MASK)
+        self.x11.XSync(self.connection, 0)
+
+    def takers(self):
+        """The windows that took the clipboard since the last call, oldest first."""
+        found = []
+        event = _Event()
+        while self.x11.XPending(self.connection) > 0:
+            self.x11.XNextEvent(self.connection, ctypes.byref(event))
+            notice = event.selection
+            if event.type == self.event_type and notice.subtype == self.SET_OWNER and notice.owner:
+                found.append(notice.owner)
+        return found
+
+    def close(self):
+        if self.connection:
+            self.x11.XCloseDisplay(self.connection)
+            self.connection = None
 
 
 def _regex(text):

@@ -216,8 +216,8 @@ class Program:
     def close(self):
         end_process(self.process, group=True)
         self.system.ended()
+        self.display.clipboard.owner_gone()
         self.output.close()
-        self.display.clipboard.close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def path(self, *parts):
@@ -301,26 +301,18 @@ class Program:
         return self.copied(lambda: self.display.keys("ctrl+a", "ctrl+c"))
 
     def put(self, name, text):
-        """Replaces a control's text by pasting: typing through XTEST spells
-        letters outside the keyboard's layout wrongly under Wine."""
+        """Replaces a control's text by typing it, and reads it back."""
         self.click(name)
-        self.display.clipboard.put(text)
-        # Copied back at once: the clipboard changes hands only once the
-        # paste before it is done.
-        self.display.keys("ctrl+a", "ctrl+v", "ctrl+a", "ctrl+c")
-        wait_for("the program to copy the pasted text", self.display.clipboard.taken, seconds=15)
-        held = self.display.clipboard.read()
+        self.display.keys("ctrl+a")
+        self.display.type(text)
+        held = self.copy_focused()
         if held != text:
-            raise AssertionError(f"{name} holds {held!r} after {text!r} was pasted")
+            raise AssertionError(f"{name} holds {held!r} after {text!r} was typed")
 
     def copied(self, copy):
-        """What `copy` puts into the clipboard; a unique mark put there first
-        tells the copy from what the clipboard held before."""
-        mark = f"<nothing copied {uuid.uuid4()}>"
-        self.display.clipboard.put(mark)
-        copy()
+        """What `copy` puts into the clipboard."""
         try:
-            return wait_for("a copied text", lambda: _other_than(self.display.clipboard.read(), mark), seconds=15)
+            return self.display.clipboard.copied(copy)
         except Timeout:
             self.display.screenshot(f"nothing-copied-{uuid.uuid4().hex[:8]}")
             raise
@@ -340,10 +332,6 @@ class Program:
         except Timeout as timeout:
             raise AssertionError(f"{timeout}; {name} holds {found.get('text')!r}") from None
         return found["text"]
-
-
-def _other_than(text, mark):
-    return text if text is not None and text != mark else None
 
 
 def _descendants(accessible, role):
