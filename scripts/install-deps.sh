@@ -28,6 +28,8 @@ test=(
   "${deb[@]}" "${windows_build[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev clang-format clang-tidy
+  # The compiler's cache, so that a second run compiles only what changed.
+  ccache
   # An ext2 image for the save test on a file system without fallocate.
   e2fsprogs
   # A display for the window tests, and the accessibility bus they read.

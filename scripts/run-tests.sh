@@ -19,6 +19,11 @@ export QTWEBENGINE_DISABLE_SANDBOX=1
 # With the tests, and with warnings as errors: here, and not for whoever only
 # builds (see VARDELLE_WERROR).
 checked=(-DBUILD_TESTING=ON -DVARDELLE_WERROR=ON)
+# The compiler's cache, which install-deps.sh brings: a second run on the same
+# machine compiles only what changed, in each of the builds below.
+if command -v ccache > /dev/null; then
+    checked+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 
 step "build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${checked[@]}" -DVARDELLE_BENCHMARKS=ON

@@ -1,22 +1,86 @@
 #include "engine_sandbox.h"
 
+#include <utility>
+
 namespace vardelle {
 
 namespace {
 
-const QString NoSandbox = QStringLiteral("--no-sandbox");
+const QString NoSandbox = QStringLiteral("no-sandbox");
+const QString EngineArgumentsMark = QStringLiteral("--webEngineArgs");
 
-bool SandboxSwitchedOff(const EngineStartFacts &facts)
+// QTWEBENGINE_CHROMIUM_FLAGS as the engine splits it: at spaces only; a word
+// that starts with a double quote runs to the next one, spaces and all, while
+// a quote inside an unquoted word is an ordinary character.
+QStringList SplitEngineFlags(const QString &flags)
 {
-    return facts.sandboxSwitchSet || facts.engineFlags.split(u' ', Qt::SkipEmptyParts).contains(NoSandbox)
-        || facts.arguments.contains(NoSandbox);
+    enum class State { Between, Quoted, Unquoted };
+    State state = State::Between;
+    QStringList switches;
+    QString word;
+    for (const QChar c : flags) {
+        switch (state) {
+        case State::Between:
+            if (c == u'"') {
+                state = State::Quoted;
+            } else if (c != u' ') {
+                word += c;
+                state = State::Unquoted;
+            }
+            break;
+        case State::Quoted:
+            if (c == u'"') {
+                switches.append(std::exchange(word, {}));
+                state = State::Between;
+            } else {
+                word += c;
+            }
+            break;
+        case State::Unquoted:
+            if (c == u' ') {
+                switches.append(std::exchange(word, {}));
+                state = State::Between;
+            } else {
+                word += c;
+            }
+            break;
+        }
+    }
+    if (!word.isEmpty())
+        switches.append(word);
+    return switches;
+}
+
+// A switch is "--name" or "-name", with "=value" allowed after the name; a
+// bare "--" ends the switches.
+bool NamesNoSandbox(const QStringList &switches)
+{
+    for (const QString &word : switches) {
+        if (word == QLatin1String("--"))
+            return false;
+        const qsizetype dashes = word.startsWith(QLatin1String("--")) ? 2 : word.startsWith(u'-') ? 1 : 0;
+        if (dashes == 0)
+            continue;
+        const QStringView name = QStringView(word).mid(dashes).split(u'=').constFirst();
+        if (name == NoSandbox)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
 
+QStringList EngineSwitches(const EngineStartFacts &facts)
+{
+    if (facts.engineFlags)
+        return SplitEngineFlags(*facts.engineFlags);
+    const qsizetype mark = facts.arguments.indexOf(EngineArgumentsMark);
+    return mark < 0 ? QStringList() : facts.arguments.mid(mark + 1);
+}
+
 std::optional<QString> EngineStartRefusal(const EngineStartFacts &facts)
 {
-    if (!facts.superUser || SandboxSwitchedOff(facts))
+    if (!facts.superUser || facts.sandboxSwitchSet || NamesNoSandbox(EngineSwitches(facts)))
         return std::nullopt;
     return QStringLiteral(
         "it does not run as root with its sandbox on; start the program as an ordinary user");

@@ -90,7 +90,8 @@ void CheckEngineWouldRun()
     EngineStartFacts facts;
     facts.superUser = RunsAsSuperUser();
     facts.sandboxSwitchSet = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
-    facts.engineFlags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        facts.engineFlags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS");
     facts.arguments = QCoreApplication::arguments();
     if (const std::optional<QString> refusal = EngineStartRefusal(facts))
         CannotLoad(*refusal);

@@ -1,5 +1,6 @@
 // The engine ends the program when it starts as root with its sandbox on; the
-// pane asks first, and only the user's own switches count as switched off.
+// pane asks first, and only the switches the engine will really be given
+// count as switched off.
 
 #include "engine_sandbox.h"
 
@@ -7,6 +8,7 @@
 
 using vardelle::EngineStartFacts;
 using vardelle::EngineStartRefusal;
+using vardelle::EngineSwitches;
 
 namespace {
 
@@ -16,7 +18,15 @@ struct Case {
     bool refused;
 };
 
-const QStringList Program {QStringLiteral("/usr/bin/vardelle")};
+QStringList Program(const QStringList &arguments = {})
+{
+    return QStringList {QStringLiteral("/usr/bin/vardelle")} + arguments;
+}
+
+EngineStartFacts Root(std::optional<QString> engineFlags, const QStringList &arguments = {})
+{
+    return {true, false, std::move(engineFlags), Program(arguments)};
+}
 
 class EngineStartRefusalTest : public testing::TestWithParam<Case> { };
 
@@ -24,25 +34,49 @@ TEST_P(EngineStartRefusalTest, RefusesRootWithTheSandboxOnOnly)
 {
     const Case &c = GetParam();
     const std::optional<QString> refusal = EngineStartRefusal(c.facts);
-    EXPECT_EQ(refusal.has_value(), c.refused);
+    EXPECT_EQ(refusal.has_value(), c.refused) << EngineSwitches(c.facts).join(u'|').toStdString();
     if (refusal) {
         EXPECT_TRUE(refusal->contains(QLatin1String("root"))) << refusal->toStdString();
     }
 }
 
+const QString Off = QStringLiteral("--no-sandbox");
+const QString Mark = QStringLiteral("--webEngineArgs");
+
 INSTANTIATE_TEST_SUITE_P(Users, EngineStartRefusalTest,
-    testing::Values(Case {"ordinary_user", {false, false, {}, Program}, false},
-        Case {"ordinary_user_sandbox_off", {false, true, {}, Program}, false},
-        Case {"root", {true, false, {}, Program}, true},
-        Case {"root_switch_set", {true, true, {}, Program}, false},
-        Case {
-            "root_engine_flag", {true, false, QStringLiteral("--disable-gpu --no-sandbox"), Program}, false},
-        Case {"root_other_engine_flags",
-            {true, false, QStringLiteral("--no-sandboxes --disable-gpu"), Program}, true},
-        Case {"root_command_line", {true, false, {}, Program + QStringList {QStringLiteral("--no-sandbox")}},
-            false},
-        Case {"root_command_line_other",
-            {true, false, {}, Program + QStringList {QStringLiteral("no-sandbox")}}, true}),
+    testing::Values(Case {"ordinary_user", {false, false, {}, Program()}, false},
+        Case {"ordinary_user_sandbox_off", {false, true, {}, Program()}, false},
+        Case {"root", Root({}), true},
+        Case {"root_switch_set", {true, true, {}, Program()}, false},
+        Case {"root_switch_set_and_flags_empty", {true, true, QString(), Program()}, false},
+        // What the engine reads from its variable.
+        Case {"root_engine_flag", Root(QStringLiteral("--disable-gpu --no-sandbox")), false},
+        Case {"root_engine_flag_one_dash", Root(QStringLiteral("-no-sandbox")), false},
+        Case {"root_engine_flag_with_value", Root(QStringLiteral("--no-sandbox=1")), false},
+        Case {"root_engine_flag_quoted", Root(QStringLiteral("\"--no-sandbox\" --disable-gpu")), false},
+        Case {"root_other_engine_flags", Root(QStringLiteral("--no-sandboxes --disable-gpu")), true},
+        Case {"root_engine_flag_inside_a_quote", Root(QStringLiteral("\"--lang=ru --no-sandbox\"")), true},
+        Case {"root_engine_flag_after_a_tab", Root(QStringLiteral("--disable-gpu\t--no-sandbox")), true},
+        Case {"root_engine_flag_after_the_end_of_switches", Root(QStringLiteral("-- --no-sandbox")), true},
+        // The command line counts only after --webEngineArgs, and not at all
+        // once the variable is set, even to nothing.
+        Case {"root_command_line_alone", Root({}, {Off}), true},
+        Case {"root_command_line_for_the_engine", Root({}, {Mark, Off}), false},
+        Case {"root_command_line_before_the_mark", Root({}, {Off, Mark, QStringLiteral("--disable-gpu")}), true},
+        Case {"root_command_line_with_flags_set_empty", Root(QString(), {Mark, Off}), true},
+        Case {"root_command_line_with_flags_set", Root(QStringLiteral("--disable-gpu"), {Mark, Off}), true},
+        Case {"root_command_line_other", Root({}, {Mark, QStringLiteral("no-sandbox")}), true}),
     [](const testing::TestParamInfo<Case> &row) { return std::string(row.param.name); });
+
+TEST(EngineSwitchesTest, SplitsTheVariableAsTheEngineDoes)
+{
+    const auto split = [](const QString &flags) { return EngineSwitches(Root(flags)); };
+    EXPECT_EQ(split(QStringLiteral("  --a   --b ")), (QStringList {QStringLiteral("--a"), QStringLiteral("--b")}));
+    EXPECT_EQ(split(QStringLiteral("--a \"b c\" d")),
+        (QStringList {QStringLiteral("--a"), QStringLiteral("b c"), QStringLiteral("d")}));
+    EXPECT_EQ(split(QStringLiteral("x\"y z")), (QStringList {QStringLiteral("x\"y"), QStringLiteral("z")}));
+    EXPECT_EQ(split(QStringLiteral("\"open")), QStringList {QStringLiteral("open")});
+    EXPECT_TRUE(split(QString()).isEmpty());
+}
 
 } // namespace
