@@ -20,9 +20,11 @@ export QTWEBENGINE_DISABLE_SANDBOX=1
 # builds (see VARDELLE_WERROR).
 checked=(-DBUILD_TESTING=ON -DVARDELLE_WERROR=ON)
 # The compiler's cache, which install-deps.sh brings: a second run on the same
-# machine compiles only what changed, in each of the builds below.
+# machine compiles only what changed, in each of the builds below, also from a
+# clone in another folder (paths below this one are kept relative).
 if command -v ccache > /dev/null; then
     checked+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
 fi
 
 step "build"
