@@ -18,21 +18,15 @@
 #include "line_break.h"
 #include "list_snapshot.h"
 #include "phrase_loader.h"
+#include "program_icon.h"
 #include "random_source.h"
+#include "window_font.h"
 
-#include <QDir>
-#include <QFont>
-#include <QFontDatabase>
-#include <QFontMetrics>
-#include <QIcon>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QPalette>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRect>
 #include <QString>
-#include <QStringList>
 #include <QTextDocument>
 
 #include <array>
@@ -44,54 +38,8 @@ namespace vardelle {
 
 namespace {
 
-// The designed font: 8 points at 96 dpi, 11 pixels, for a layout in pixels;
-// its lines take 13 pixels and its characters 5 on average.
-constexpr int FontPixelSize = 11;
-constexpr int DesignedLineHeight = 13;
-constexpr int DesignedCharWidth = 5;
-
 // The room the news keeps from the controls beside it and the window's edge.
 constexpr int NewsGap = 3;
-
-// The designed font where the system has it, else the first close sans-serif
-// that is no taller and no wider than it, so that every caption fits its
-// control and `info` shows its four lines; failing that, the first one found.
-// Families the system has under their own name count, not those it would
-// stand in for: asking for each name by itself has the font configuration
-// resolve it as an alias, a search through every installed font at each
-// start, for each name.
-QFont WindowFont()
-{
-    const QStringList installed = QFontDatabase::families();
-    static const QStringList families = {
-        QStringLiteral("MS Sans Serif"),
-        QStringLiteral("Microsoft Sans Serif"),
-        QStringLiteral("Tahoma"),
-        QStringLiteral("Arial"),
-        QStringLiteral("DejaVu Sans Condensed"),
-        QStringLiteral("DejaVu Sans"),
-        QStringLiteral("Nimbus Sans"),
-        // Averages 6 pixels a character at this size, so it is only ever the
-        // one found; measuring it before the others would load it for nothing.
-        QStringLiteral("Liberation Sans"),
-    };
-    QFont font;
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(FontPixelSize);
-    std::optional<QString> firstFound;
-    for (const QString &family : families) {
-        if (!installed.contains(family, Qt::CaseInsensitive))
-            continue;
-        font.setFamily(family);
-        const QFontMetrics metrics(font);
-        if (metrics.height() <= DesignedLineHeight && metrics.averageCharWidth() <= DesignedCharWidth)
-            return font;
-        if (!firstFound)
-            firstFound = family;
-    }
-    font.setFamily(firstFound.value_or(QString()));
-    return font;
-}
 
 // The text of a box exactly as it holds it, one BoxLineBreak a line break;
 // unlike toPlainText(), no-break spaces stay what they are.
@@ -125,21 +73,6 @@ std::array<EditorPhraseList, PhraseListCount> PhraseListsOver(
 {
     return {EditorPhraseList(*editors[0]), EditorPhraseList(*editors[1]), EditorPhraseList(*editors[2]),
         EditorPhraseList(*editors[3]), EditorPhraseList(*editors[4]), EditorPhraseList(*editors[5])};
-}
-
-// Every image the build put among the resources; the build picks the sizes.
-// They are PNG files, and saying so keeps the image reader from loading every
-// image plugin there is to ask each whether it can read them.
-QIcon ProgramIcon()
-{
-    QIcon icon;
-    const QDir icons(QStringLiteral(":/icons"));
-    for (const QString &file : icons.entryList(QDir::Files)) {
-        QImageReader reader(icons.filePath(file), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
-    return icon;
 }
 
 } // namespace

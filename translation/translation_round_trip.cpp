@@ -74,26 +74,30 @@ void TranslationRoundTrip::tick(void (TranslationRoundTrip::*step)())
 
 void TranslationRoundTrip::Timer1Timer()
 {
-    if (!roundGoesOn())
+    if (!stepBegins())
         return;
-    watchLoading();
-    if (!readyForStep())
-        return;
-    m_stepUnderWay = true;
-    m_ticksUnanswered = 0;
     m_browser.setElementText(SourceElement, m_sourceText(), answerTo(&TranslationRoundTrip::textWritten));
 }
 
 void TranslationRoundTrip::Timer2Timer()
 {
-    if (!roundGoesOn())
+    if (!stepBegins())
         return;
+    m_browser.readElementText(ResultElement, answerTo(&TranslationRoundTrip::resultRead));
+}
+
+// What both timers do at a tick before their own step: true when the round
+// goes on and the page is ready for the step, which is then under way.
+bool TranslationRoundTrip::stepBegins()
+{
+    if (!roundGoesOn())
+        return false;
     watchLoading();
     if (!readyForStep())
-        return;
+        return false;
     m_stepUnderWay = true;
     m_ticksUnanswered = 0;
-    m_browser.readElementText(ResultElement, answerTo(&TranslationRoundTrip::resultRead));
+    return true;
 }
 
 // Called once a tick: counts the tick against the step under way, and ends the

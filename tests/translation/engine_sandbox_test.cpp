@@ -46,8 +46,7 @@ const QString Mark = QStringLiteral("--webEngineArgs");
 INSTANTIATE_TEST_SUITE_P(Users, EngineStartRefusalTest,
     testing::Values(Case {"ordinary_user", {false, false, {}, Program()}, false},
         Case {"ordinary_user_sandbox_off", {false, true, {}, Program()}, false},
-        Case {"root", Root({}), true},
-        Case {"root_switch_set", {true, true, {}, Program()}, false},
+        Case {"root", Root({}), true}, Case {"root_switch_set", {true, true, {}, Program()}, false},
         Case {"root_switch_set_and_flags_empty", {true, true, QString(), Program()}, false},
         // What the engine reads from its variable.
         Case {"root_engine_flag", Root(QStringLiteral("--disable-gpu --no-sandbox")), false},
@@ -62,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Users, EngineStartRefusalTest,
         // once the variable is set, even to nothing.
         Case {"root_command_line_alone", Root({}, {Off}), true},
         Case {"root_command_line_for_the_engine", Root({}, {Mark, Off}), false},
-        Case {"root_command_line_before_the_mark", Root({}, {Off, Mark, QStringLiteral("--disable-gpu")}), true},
+        Case {"root_command_line_before_the_mark", Root({}, {Off, Mark, QStringLiteral("--disable-gpu")}),
+            true},
         Case {"root_command_line_with_flags_set_empty", Root(QString(), {Mark, Off}), true},
         Case {"root_command_line_with_flags_set", Root(QStringLiteral("--disable-gpu"), {Mark, Off}), true},
         Case {"root_command_line_other", Root({}, {Mark, QStringLiteral("no-sandbox")}), true}),
@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Users, EngineStartRefusalTest,
 TEST(EngineSwitchesTest, SplitsTheVariableAsTheEngineDoes)
 {
     const auto split = [](const QString &flags) { return EngineSwitches(Root(flags)); };
-    EXPECT_EQ(split(QStringLiteral("  --a   --b ")), (QStringList {QStringLiteral("--a"), QStringLiteral("--b")}));
+    EXPECT_EQ(
+        split(QStringLiteral("  --a   --b ")), (QStringList {QStringLiteral("--a"), QStringLiteral("--b")}));
     EXPECT_EQ(split(QStringLiteral("--a \"b c\" d")),
         (QStringList {QStringLiteral("--a"), QStringLiteral("b c"), QStringLiteral("d")}));
     EXPECT_EQ(split(QStringLiteral("x\"y z")), (QStringList {QStringLiteral("x\"y"), QStringLiteral("z")}));
