@@ -20,6 +20,8 @@
 #include "phrase_loader.h"
 #include "program_icon.h"
 #include "random_source.h"
+#include "text_field_accessible.h"
+#include "window_accessible.h"
 #include "window_font.h"
 
 #include <QLineEdit>
@@ -61,6 +63,8 @@ std::unique_ptr<Ui::TForm1> SetUpForm(QWidget &window)
     // Before the controls exist: a control's accessible role is fixed once
     // something has asked for it.
     ExposePagePaneAsRegion();
+    ExposeTextFieldsSafely();
+    ExposeWindowAsFrame();
     // Before the controls too: each control then lays out its text once, in
     // the font it shows, and the default font is never looked up.
     window.setFont(WindowFont());

@@ -245,6 +245,18 @@ private slots:
         QVERIFY(m_window->form().windowIcon().availableSizes().size() == 4);
     }
 
+    // A screen reader's "read the title" asks the window, which must be a
+    // frame named by its title, whatever the title says at the time.
+    void windowIsAFrameNamedByItsTitle()
+    {
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&m_window->form());
+        QVERIFY(window != nullptr);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Vardelle " VARDELLE_VERSION));
+        m_window->form().setWindowTitle(QStringLiteral("Vardelle " VARDELLE_VERSION " — 40%"));
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Vardelle " VARDELLE_VERSION " — 40%"));
+    }
+
     void fontIsTheDesignedOneOrASansSerif()
     {
         const QFont font = m_window->form().font();

@@ -1,0 +1,161 @@
+// What a screen reader may ask of any text control of the window: the text
+// around every offset, by every kind of boundary, from every side. Each query
+// must come back (Qt 6.4 spun for ever over the word or sentence at the end of
+// a one-line field) with a span that lies within the text and holds what it
+// says.
+
+#include "app_test_support.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <functional>
+
+using namespace vardelle;
+using namespace vardelle::test;
+
+namespace {
+
+using Query
+    = std::function<QString(QAccessibleTextInterface &, int, QAccessible::TextBoundaryType, int *, int *)>;
+
+const std::array<std::pair<const char *, QAccessible::TextBoundaryType>, 6> Boundaries {{
+    {"char", QAccessible::CharBoundary},
+    {"word", QAccessible::WordBoundary},
+    {"sentence", QAccessible::SentenceBoundary},
+    {"paragraph", QAccessible::ParagraphBoundary},
+    {"line", QAccessible::LineBoundary},
+    {"none", QAccessible::NoBoundary},
+}};
+
+const std::array<std::pair<const char *, Query>, 3> Sides {{
+    {"at",
+        [](QAccessibleTextInterface &t, int o, QAccessible::TextBoundaryType b, int *s, int *e) {
+            return t.textAtOffset(o, b, s, e);
+        }},
+    {"before",
+        [](QAccessibleTextInterface &t, int o, QAccessible::TextBoundaryType b, int *s, int *e) {
+            return t.textBeforeOffset(o, b, s, e);
+        }},
+    {"after",
+        [](QAccessibleTextInterface &t, int o, QAccessible::TextBoundaryType b, int *s, int *e) {
+            return t.textAfterOffset(o, b, s, e);
+        }},
+}};
+
+// Each one-line field and each box of the window, with a text of two words
+// and two sentences (one-line fields have no line break to hold).
+const QStringList Controls {QStringLiteral("fname"), QStringLiteral("translate"), QStringLiteral("num"),
+    QStringLiteral("uname"), QStringLiteral("ComboBox1"), QStringLiteral("Memo1"), QStringLiteral("Memo6"),
+    QStringLiteral("Memo7"), QStringLiteral("Memo8"), QStringLiteral("info")};
+
+QWidget *TextControl(const TForm1 &form, const QString &name)
+{
+    auto *control = FindControl<QWidget>(form, qPrintable(name));
+    if (auto *combo = qobject_cast<QComboBox *>(control))
+        return combo->lineEdit();
+    return control;
+}
+
+void SetText(QWidget *control, const QString &text)
+{
+    if (auto *field = qobject_cast<QLineEdit *>(control))
+        field->setText(text);
+    else
+        qobject_cast<QPlainTextEdit *>(control)->setPlainText(text);
+}
+
+} // namespace
+
+class TextQueriesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void answersEveryQuery_data();
+    void answersEveryQuery();
+    void wordAtTheEndOfAFieldIsTheLastWord_data();
+    void wordAtTheEndOfAFieldIsTheLastWord();
+
+private:
+    WindowFixture m_window;
+};
+
+void TextQueriesTest::answersEveryQuery_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("boundary");
+    QTest::addColumn<int>("side");
+    for (const QString &control : Controls) {
+        for (std::size_t b = 0; b < Boundaries.size(); ++b) {
+            for (std::size_t s = 0; s < Sides.size(); ++s) {
+                QTest::addRow("%s %s %s", qPrintable(control), Boundaries.at(b).first, Sides.at(s).first)
+                    << control << static_cast<int>(b) << static_cast<int>(s);
+            }
+        }
+    }
+}
+
+void TextQueriesTest::answersEveryQuery()
+{
+    QFETCH(QString, control);
+    QFETCH(int, boundary);
+    QFETCH(int, side);
+    const QString text = QStringLiteral("Имя файла. Второе предложение");
+    QWidget *widget = TextControl(m_window.form(), control);
+    SetText(widget, text);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible != nullptr);
+    QAccessibleTextInterface *textInterface = accessible->textInterface();
+    QVERIFY(textInterface != nullptr);
+    const int length = textInterface->characterCount();
+    QCOMPARE(length, text.size());
+
+    const auto kind = Boundaries.at(static_cast<std::size_t>(boundary)).second;
+    const Query &query = Sides.at(static_cast<std::size_t>(side)).second;
+    for (const int offset : {0, length / 2, length - 1, length, -1, length + 1, -2}) {
+        int start = -7;
+        int end = -7;
+        const QString got = query(*textInterface, offset, kind, &start, &end);
+        const QString where
+            = QStringLiteral("offset %1: [%2] %3..%4").arg(offset).arg(got).arg(start).arg(end);
+        if (start < 0 || end < 0) {
+            QVERIFY2(got.isEmpty(), qPrintable(where));
+            continue;
+        }
+        QVERIFY2(start <= end && end <= length, qPrintable(where));
+        QCOMPARE(got, text.mid(start, end - start));
+    }
+}
+
+void TextQueriesTest::wordAtTheEndOfAFieldIsTheLastWord_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("offset");
+    for (const char *control : {"fname", "ComboBox1"}) {
+        QTest::addRow("%s at -1", control) << QString::fromLatin1(control) << -1;
+        QTest::addRow("%s at the end", control) << QString::fromLatin1(control) << 14;
+    }
+}
+
+void TextQueriesTest::wordAtTheEndOfAFieldIsTheLastWord()
+{
+    QFETCH(QString, control);
+    QFETCH(int, offset);
+    QWidget *widget = TextControl(m_window.form(), control);
+    SetText(widget, QStringLiteral("Имя файла тест"));
+    QAccessibleTextInterface *textInterface = QAccessible::queryAccessibleInterface(widget)->textInterface();
+    int start = 0;
+    int end = 0;
+    QCOMPARE(
+        textInterface->textAtOffset(offset, QAccessible::WordBoundary, &start, &end), QStringLiteral("тест"));
+    QCOMPARE(start, 10);
+    QCOMPARE(end, 14);
+    QCOMPARE(textInterface->textAtOffset(offset, QAccessible::SentenceBoundary, &start, &end),
+        QStringLiteral("Имя файла тест"));
+}
+
+VARDELLE_WIDGET_TEST_MAIN(TextQueriesTest)
+#include "text_queries_test.moc"
