@@ -10,9 +10,9 @@ inline constexpr const char *SwitchedOffControls[] = {"num", "stlb", "perevodche
 
 // What the translate switch says, in its description and tool tip, where it
 // stays off because the build cannot load a page.
-inline constexpr const char *NoTranslationHere =
-    "Перевод недоступен: в этой сборке программы нет движка веб-страниц, "
-    "который нужен для страницы перевода.";
+inline constexpr const char *NoTranslationHere
+    = "Перевод недоступен: в этой сборке программы нет движка веб-страниц, "
+      "который нужен для страницы перевода.";
 
 // Switches on the controls that the layout of `window` switches off (what
 // `--all-controls` asks for). Without a page engine (`pageEngine` false) the

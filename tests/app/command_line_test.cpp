@@ -43,7 +43,8 @@ private slots:
         using Request = CommandLine::Request;
         QTest::newRow("no option") << QStringList {} << Request::Window << false << QString();
         QTest::newRow("-a") << QStringList {"-a"} << Request::Window << true << QString();
-        QTest::newRow("--all-controls") << QStringList {"--all-controls"} << Request::Window << true << QString();
+        QTest::newRow("--all-controls")
+            << QStringList {"--all-controls"} << Request::Window << true << QString();
         QTest::newRow("--all-controls twice")
             << QStringList {"--all-controls", "-a"} << Request::Window << true << QString();
         QTest::newRow("the engine's arguments are its own")
