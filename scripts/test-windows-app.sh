@@ -106,30 +106,34 @@ wait_window() { # exact title; prints the window id
     done
     echo "$id"
 }
-# The program's command lines as Wine shows them to Linux.
-program_command_lines() {
+programs_in_prefix() { # the command lines of this prefix's program, as Wine shows them to Linux
     local process
     for process in /proc/[0-9]*; do
-        tr '\0' ' ' < "$process/cmdline" 2> /dev/null | grep -ai 'vardelle\.exe' || true
+        { grep -qzxF "WINEPREFIX=$WINEPREFIX" "$process/environ" && tr '\0' ' ' < "$process/cmdline" && echo; } \
+            2> /dev/null | grep -ai 'vardelle\.exe' || true
     done
 }
-start_from() { # a shortcut; checks that the window opens, and prints the program's command line
+start_from() { # a shortcut; sets command_line to the program's, as Wine shows it to Linux
     local started window
+    command_line=""
     started=$(date +%s%N)
     wine start /unix "$1" > /dev/null 2>&1 &
     window=$(wait_window "$title")
     check "the window opens from $(basename "$1")" test -n "$window"
     [ -n "$window" ] || return 0
-    echo "the window after $(since "$started")" >&2
-    program_command_lines
+    echo "the window after $(since "$started")"
+    command_line=$(programs_in_prefix)
+    echo "its command line: $command_line"
     xdotool key --window "$window" --clearmodifiers alt+F4
     wineserver -w
 }
 [ -z "${SCREENSHOT:-}" ] || import -window root "$SCREENSHOT"
-command_line=$(start_from "$shortcut")
-check "it starts with no option" sh -c '! printf "%s" "$1" | grep -q -- --all-controls' _ "$command_line"
-command_line=$(start_from "$all_controls_shortcut")
-check "the second starts it with --all-controls" sh -c 'printf "%s" "$1" | grep -q -- --all-controls' _ "$command_line"
+start_from "$shortcut"
+check "it starts with no option" \
+    sh -c 'printf "%s" "$1" | grep -qi "vardelle\.exe" && ! printf "%s" "$1" | grep -q -- --all-controls' _ "$command_line"
+start_from "$all_controls_shortcut"
+check "the second starts it with --all-controls" \
+    sh -c 'printf "%s" "$1" | grep -qi "vardelle\.exe.* --all-controls"' _ "$command_line"
 wineserver -k > /dev/null 2>&1 || true
 
 # --- the user's files, a reinstall and the uninstall ------------------------------

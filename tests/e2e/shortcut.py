@@ -56,7 +56,8 @@ def _string(data, at, unicode):
     at += 2
     size = count * 2 if unicode else count
     raw = data[at : at + size]
-    return (raw.decode("utf-16-le") if unicode else raw.decode("cp1252")), at + size
+    text = raw.decode("utf-16-le") if unicode else raw.decode("cp1252")
+    return text.rstrip("\0"), at + size  # Wine counts a closing NUL
 
 
 if __name__ == "__main__":
