@@ -208,7 +208,11 @@ def main():
         if prefix:
             shutil.rmtree(prefix, ignore_errors=True)
     print(f"{passed} of {len(cases)} cases passed in {time.monotonic() - started:.0f} s")
-    return 0 if cases and passed == len(cases) else 1
+    if not cases:
+        # --only may pick cases of another target alone (the script for Wine
+        # runs two); without it, a target with no case is a broken table.
+        return 0 if arguments.only else 1
+    return 0 if passed == len(cases) else 1
 
 
 if __name__ == "__main__":
