@@ -57,7 +57,7 @@ wineserver -w
 drive_c=$WINEPREFIX/drive_c
 # The paths below drive C, so that where the checkout lies (a folder named
 # vardelle, say) does not count as what the installer left.
-files_on_c() { find "$drive_c" -mindepth 1 -path '*/users/*/Temp' -prune -o -printf '%P\n' | sort; }
+files_on_c() { find "$drive_c" -mindepth 1 -path "$drive_c/users/*/Temp" -prune -o -printf '%P\n' | sort; }
 before=$(mktemp)
 files_on_c > "$before"
 
