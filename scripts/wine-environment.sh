@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by whatever runs the Windows build under Wine, and read by the
 # end-to-end driver (tests/e2e/program.py): the one environment they share.
 #   source scripts/wine-environment.sh PREFIX [LOCALE ...]
