@@ -17,12 +17,10 @@ mkdir -p "$out"
 cmake -S . -B "$out/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_TESTING=OFF -DVARDELLE_WEB_ENGINE=OFF -DVARDELLE_E2E_WINDOW=ON \
+    -DBUILD_TESTING=OFF -DVARDELLE_WEB_ENGINE=OFF \
     ${VARDELLE_WERROR:+-DVARDELLE_WERROR=$VARDELLE_WERROR} > "$out/configure.log" 2>&1 ||
     { cat "$out/configure.log"; exit 1; }
-# And the window with every control on, which the end-to-end cases drive
-# under Wine; it stays out of the folder and the installer.
-cmake --build "$out/build" --target vardelle vardelle_controls_on
+cmake --build "$out/build" --target vardelle
 
 step "the folder that runs as it is"
 folder=$out/Vardelle
@@ -36,7 +34,8 @@ cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
 runtime=$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)
 cp "$runtime" "$(dirname "$runtime")/libgcc_s_seh-1.dll" /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$folder/"
 cp -r ru "$folder/ru"
-find "$folder" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded
+# Paths NUL-separated: the checkout may lie in a folder whose name has a space.
+find "$folder" \( -name '*.exe' -o -name '*.dll' \) -print0 | xargs -0 x86_64-w64-mingw32-strip --strip-unneeded
 
 # Licence texts, with Windows line breaks so that Notepad shows them whole.
 crlf() { sed 's/$/\r/' "$1" > "$2"; }
@@ -48,9 +47,9 @@ crlf /usr/share/doc/mingw-w64-common/copyright "$folder/licences/MinGW-w64 runti
 
 # Every DLL a file imports is in the folder or comes with Windows.
 missing=$(
-    find "$folder" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-objdump -p |
+    find "$folder" \( -name '*.exe' -o -name '*.dll' \) -print0 | xargs -0 x86_64-w64-mingw32-objdump -p |
         sed -n 's/^\tDLL Name: //p' | sort -u | while read -r dll; do
-            [ -n "$(find "$folder" -iname "$dll" | head -n 1)" ] && continue
+            [ -n "$(find "$folder" -iname "$dll" -print -quit)" ] && continue
             case "${dll,,}" in
                 api-ms-win-*|kernel32.dll|user32.dll|gdi32.dll|advapi32.dll|shell32.dll|ole32.dll|oleaut32.dll|\
                 comdlg32.dll|winmm.dll|imm32.dll|ws2_32.dll|uxtheme.dll|dwmapi.dll|shlwapi.dll|version.dll|\

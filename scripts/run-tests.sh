@@ -73,9 +73,9 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-30} bash scripts/run-fuzzers.sh
 step "Windows: the core's tests under Wine, in code pages 1251 and 1252"
 bash scripts/test-windows-core.sh
 
-step "Windows: the program and its installer, tried under Wine"
+step "Windows: the installer and its shortcuts, tried under Wine"
 VARDELLE_WERROR=ON bash scripts/build-windows.sh
 bash scripts/test-windows-app.sh
 
-step "Windows: the program and the window with every control on, driven from outside under Wine"
+step "Windows: the program from its two Start-menu shortcuts (the second with --all-controls), driven from outside under Wine"
 bash scripts/test-windows-e2e.sh

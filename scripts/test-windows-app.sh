@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Tries the Windows installer under Wine as a user would: installs it silently
-# for the user alone into a fresh prefix, starts the program through its
-# Start-menu shortcut on a virtual display, reads its list editors and a
-# composed review through the clipboard, looks at the window's frame, starts it
-# once more without ru\3.txt and reads the one error box; edits a list and
-# writes a CSV in the program's folder as the user, installs again, uninstalls
-# and looks for what is left; then installs and uninstalls once for every user.
+# for the user alone into a fresh prefix, starts the program through each of
+# its two Start-menu shortcuts on a virtual display (the second with
+# --all-controls); edits a list and writes a CSV in the program's folder as the
+# user, installs again, uninstalls and looks for what is left; then installs
+# and uninstalls once for every user. What the window does is the end-to-end
+# cases' (scripts/test-windows-e2e.sh), against the same shortcuts.
 # Exits non-zero when a check fails.
 #   WIN_OUT       the folder build-windows.sh built into (default build-win64)
 #   XVFB_DISPLAY  the display to use, such as :55 (default: the first free one)
@@ -18,19 +18,9 @@ version=$(bash scripts/project-version.sh)
 title="Vardelle $version"
 test_started=$(date +%s%N)
 
-export WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine would otherwise start a session bus of its own and leave it running.
-export DBUS_SESSION_BUS_ADDRESS=disabled:
-# The test command's platform (offscreen) is for Linux's Qt; the program is
-# tried with the platform Qt for Windows picks itself, as a user starts it.
-unset QT_QPA_PLATFORM
-export WINEPREFIX=$out/wine-prefix
 # Russian Windows: the code page the phrase files and the users have, and the
-# system's messages in Russian. The locale is compiled beside the prefix, as a
-# fresh machine has none but C; LC_ALL, so that no locale of the caller's wins.
-export LOCPATH=$WINEPREFIX.locales
-bash scripts/compile-locales.sh "$LOCPATH" ru_RU
-export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
+# system's messages in Russian.
+source scripts/wine-environment.sh "$out/wine-prefix"
 
 failures=0
 check() { # description, then a command that must succeed
@@ -65,14 +55,17 @@ rm -rf "$WINEPREFIX"
 wineboot -i > /dev/null 2>&1
 wineserver -w
 drive_c=$WINEPREFIX/drive_c
+# The paths below drive C, so that where the checkout lies (a folder named
+# vardelle, say) does not count as what the installer left.
+files_on_c() { find "$drive_c" -mindepth 1 -path "$drive_c/users/*/Temp" -prune -o -printf '%P\n' | sort; }
 before=$(mktemp)
-find "$drive_c" -path '*/users/*/Temp' -prune -o -print | sort > "$before"
+files_on_c > "$before"
 
 # --- install for the user alone ---------------------------------------------
 # What Windows reads before it starts the installer: whether to ask for an
 # administrator.
 check "the installer asks for no administrator rights" \
-    sh -c "wrestool -x --raw -t 24 '$setup' | grep -aq 'requestedExecutionLevel level=\"asInvoker\"'"
+    sh -c 'wrestool -x --raw -t 24 "$1" | grep -aq "requestedExecutionLevel level=\"asInvoker\""' _ "$setup"
 started=$(date +%s%N)
 wine "$setup" /S
 wineserver -w
@@ -80,7 +73,9 @@ echo "installed silently in $(since "$started")"
 user=$(id -un)
 installed="$drive_c/users/$user/AppData/Local/Programs/Vardelle"
 windows_installed="C:\\users\\$user\\AppData\\Local\\Programs\\Vardelle"
-shortcut="$drive_c/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vardelle.lnk"
+menu="$drive_c/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
+shortcut="$menu/Vardelle.lnk"
+all_controls_shortcut="$menu/Vardelle — все функции.lnk"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vardelle'
 machine_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vardelle'
 check "the program and its phrase files are in the user's own program folder" \
@@ -88,13 +83,20 @@ check "the program and its phrase files are in the user's own program folder" \
 check "nothing in Program Files" test ! -e "$drive_c/Program Files/Vardelle"
 check "the licence texts are installed" test -f "$installed/licences/Qt/LGPL-3.0-only.txt"
 check "a Start-menu shortcut of the user's" test -f "$shortcut"
+check "a second one, with every control on" test -f "$all_controls_shortcut"
+# What each runs, as a Windows path with its arguments and working folder.
+shortcut_runs() { /usr/bin/python3 tests/e2e/shortcut.py "$1"; }
+check "the shortcut runs the program in its folder" test "$(shortcut_runs "$shortcut")" = \
+    "Shortcut(target='$windows_installed\\vardelle.exe', arguments='', working_folder='$windows_installed')"
+check "the second runs it with --all-controls" test "$(shortcut_runs "$all_controls_shortcut")" = \
+    "Shortcut(target='$windows_installed\\vardelle.exe', arguments='--all-controls', working_folder='$windows_installed')"
 check "an entry among the user's installed programs" \
     sh -c "wine reg query '$uninstall_key' /v UninstallString 2> /dev/null | grep -q uninstall.exe"
 check "no entry for the machine" sh -c "! wine reg query '$machine_key' > /dev/null 2>&1"
 check "a program with a window, no console" \
-    sh -c "x86_64-w64-mingw32-objdump -p '$installed/vardelle.exe' | grep -q 'Subsystem.*Windows GUI'"
+    sh -c 'x86_64-w64-mingw32-objdump -p "$1" | grep -q "Subsystem.*Windows GUI"' _ "$installed/vardelle.exe"
 
-# --- helpers on the display --------------------------------------------------
+# --- the window, from each shortcut ----------------------------------------------
 wait_window() { # exact title; prints the window id
     local id=""
     for _ in $(seq 300); do
@@ -104,74 +106,35 @@ wait_window() { # exact title; prints the window id
     done
     echo "$id"
 }
-clipboard_of_focus() { # copies the focused control's whole text and prints it
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    sleep 0.5
-    xclip -o -selection clipboard 2> /dev/null | tr -d '\r'
+programs_in_prefix() { # the command lines of this prefix's program, as Wine shows them to Linux
+    local process
+    for process in /proc/[0-9]*; do
+        { grep -qzxF "WINEPREFIX=$WINEPREFIX" "$process/environ" && tr '\0' ' ' < "$process/cmdline" && echo; } \
+            2> /dev/null | grep -ai 'vardelle\.exe' || true
+    done
 }
-start_from_shortcut() {
-    wine start /unix "$shortcut" > /dev/null 2>&1 &
+start_from() { # a shortcut; sets command_line to the program's, as Wine shows it to Linux
+    local started window
+    command_line=""
+    started=$(date +%s%N)
+    wine start /unix "$1" > /dev/null 2>&1 &
+    window=$(wait_window "$title")
+    check "the window opens from $(basename "$1")" test -n "$window"
+    [ -n "$window" ] || return 0
+    echo "the window after $(since "$started")"
+    command_line=$(programs_in_prefix)
+    echo "its command line: $command_line"
+    xdotool key --window "$window" --clearmodifiers alt+F4
+    wineserver -w
 }
-
-# --- the window ----------------------------------------------------------------
-started=$(date +%s%N)
-start_from_shortcut
-window=$(wait_window "$title")
-check "the window opens from the shortcut" test -n "$window"
-[ -n "$window" ] || exit 1
-echo "the window after $(since "$started")"
-sleep 1
-check "no error box at a normal start" test -z "$(xdotool search --onlyvisible --name '^Vardelle$' 2> /dev/null)"
 [ -z "${SCREENSHOT:-}" ] || import -window root "$SCREENSHOT"
-# Wine gives a window without a sizing frame equal least and greatest sizes.
-hints=$(xprop -id "$window" WM_NORMAL_HINTS)
-least=$(sed -n 's/.*program specified minimum size: //p' <<< "$hints")
-greatest=$(sed -n 's/.*program specified maximum size: //p' <<< "$hints")
-check "a fixed window's thin border, not a sizing frame (least $least, greatest $greatest)" \
-    test -n "$least" -a "$least" = "$greatest"
-
-# The focus starts on the kind selector; Tab leads to list 1.
-xdotool windowfocus --sync "$window" 2> /dev/null || xdotool mousemove --window "$window" 400 20 click 1
-xdotool key --clearmodifiers Tab
-list1=$(clipboard_of_focus)
-expected1=$(sed '1s/^\xEF\xBB\xBF//' ru/1.txt | tr -d '\r')
-check "list 1 holds ru\\1.txt" test "$list1" = "$expected1"
-
-# Lists 2 to 5, then Button1; Space presses it; Tab leads on to Memo6.
-xdotool key --clearmodifiers Tab Tab Tab Tab Tab space
-sleep 0.5
-xdotool key --clearmodifiers Tab
-review=$(clipboard_of_focus)
-first_phrase=${review%% *}
-check "Button1 composes a review of a service" sh -c "printf '%s' \"\$1\" | grep -q 'эту услугу'" _ "$review"
-check "the review opens with a phrase of list 1" \
-    sh -c "printf '%s\n' \"\$1\" | grep -qF \"\$2\"" _ "$expected1" "$first_phrase"
-echo "review: $review"
-xdotool key --clearmodifiers alt+F4
-wineserver -w
-
-# --- a missing list ------------------------------------------------------------
-mv "$installed/ru/3.txt" "$installed/ru/3.txt.away"
-start_from_shortcut
-box=$(wait_window Vardelle)
-check "a missing list gives an error box" test -n "$box"
-if [ -n "$box" ]; then
-    sleep 1
-    check "one error box, not more" test "$(xdotool search --onlyvisible --name '^Vardelle$' | wc -l)" -eq 1
-    xdotool windowfocus --sync "$box" 2> /dev/null || true
-    message=$(clipboard_of_focus)
-    echo "error box: $message"
-    # Russian Windows names the reason in Russian, and the box ends it with a full stop.
-    check "the box names the file in the user's program folder and gives the system's reason" \
-        sh -c "printf '%s\n' \"\$1\" | grep -qxF \"\$2\"" _ "$message" \
-        "Cannot open file \"$windows_installed\\ru\\3.txt\". Файл не найден."
-    xdotool key --clearmodifiers Return
-fi
-window=$(wait_window "$title")
-check "the window still opens after the box" test -n "$window"
-[ -z "$window" ] || xdotool key --window "$window" --clearmodifiers alt+F4
+start_from "$shortcut"
+check "it starts with no option" \
+    sh -c 'printf "%s" "$1" | grep -qi "vardelle\.exe" && ! printf "%s" "$1" | grep -q -- --all-controls' _ "$command_line"
+start_from "$all_controls_shortcut"
+check "the second starts it with --all-controls" \
+    sh -c 'printf "%s" "$1" | grep -qi "vardelle\.exe.* --all-controls"' _ "$command_line"
 wineserver -k > /dev/null 2>&1 || true
-mv "$installed/ru/3.txt.away" "$installed/ru/3.txt"
 
 # --- the user's files, a reinstall and the uninstall ------------------------------
 # As the user, with Windows' own tools, in the folder the shortcut starts the
@@ -197,11 +160,12 @@ wine "$installed/uninstall.exe" /S || true
 wineserver -w
 sleep 1
 after=$(mktemp)
-find "$drive_c" -path '*/users/*/Temp' -prune -o -print | sort > "$after"
+files_on_c > "$after"
 left=$(comm -13 "$before" "$after" | grep -i vardelle || true)
-users_files=$(printf '%s\n' "$installed" "$installed/export.csv" "$installed/ru" "$installed/ru/2.txt" | sort)
+kept=${installed#"$drive_c/"}
+users_files=$(printf '%s\n' "$kept" "$kept/export.csv" "$kept/ru" "$kept/ru/2.txt" | sort)
 check "uninstall keeps the edited list and the CSV" \
-    sh -c "cmp -s '$edited' '$installed/ru/2.txt' && test -f '$installed/export.csv'"
+    sh -c 'cmp -s "$1" "$2/ru/2.txt" && test -f "$2/export.csv"' _ "$edited" "$installed"
 check "uninstall removes everything else" test "$left" = "$users_files"
 [ "$left" = "$users_files" ] || echo "$left"
 check "uninstall removes the entry" sh -c "! wine reg query '$uninstall_key' > /dev/null 2>&1"
@@ -214,13 +178,14 @@ wine "$setup" /S /ALLUSERS
 wineserver -w
 machine_installed="$drive_c/Program Files/Vardelle"
 check "/ALLUSERS installs into Program Files" test -f "$machine_installed/vardelle.exe" -a -f "$machine_installed/ru/1.txt"
-check "/ALLUSERS makes the machine's entry and shortcut" \
-    sh -c "wine reg query '$machine_key' /v InstallLocation 2> /dev/null | grep -qF 'C:\\Program Files\\Vardelle' &&
-        test -f '$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vardelle.lnk'"
+machine_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+check "/ALLUSERS makes the machine's entry and shortcuts" \
+    sh -c 'wine reg query "$1" /v InstallLocation 2> /dev/null | grep -qF "C:\\Program Files\\Vardelle" &&
+        test -f "$2/Vardelle.lnk" -a -f "$2/Vardelle — все функции.lnk"' _ "$machine_key" "$machine_menu"
 wine "$machine_installed/uninstall.exe" /S || true
 wineserver -w
 sleep 1
-find "$drive_c" -path '*/users/*/Temp' -prune -o -print | sort > "$after"
+files_on_c > "$after"
 left=$(comm -13 "$before" "$after" | grep -i vardelle || true)
 check "uninstall for every user leaves no file behind" test -z "$left"
 [ -z "$left" ] || echo "$left"
@@ -228,9 +193,9 @@ check "uninstall for every user removes the entry" sh -c "! wine reg query '$mac
 # The server writes the registry files out as it ends.
 wineserver -k > /dev/null 2>&1 || true
 wineserver -w
-check "uninstall leaves nothing in the registry" sh -c "! grep -qi vardelle '$WINEPREFIX'/*.reg"
+check "uninstall leaves nothing in the registry" sh -c '! grep -qi vardelle "$1"/*.reg' _ "$WINEPREFIX"
 rm -f "$before" "$after"
 
 echo "the test took $(since "$test_started")"
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
-echo "the installer and the window under Wine: all checks passed"
+echo "the installer under Wine: all checks passed"

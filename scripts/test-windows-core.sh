@@ -22,23 +22,17 @@ programs=(platform_tests generator_tests)
 cmake --build "$build" --target "${programs[@]}" -j2
 
 # Console programs need no display, and without one Wine opens no window even
-# while it sets the prefix up. No session bus either, and no offer to install
-# .NET or the HTML engine.
+# while it sets the prefix up. Wine takes its ANSI code page from the locale it
+# is started in, and the character set of the file names it gives Linux from
+# the same locale: without that locale installed, a Cyrillic name cannot be made.
+declare -A localeOf=([CP1251]=ru_RU [CP1252]=en_US)
+source scripts/wine-environment.sh "$build/wine-prefix" "${localeOf[@]}"
 unset DISPLAY WAYLAND_DISPLAY
-export WINEDEBUG=-all DBUS_SESSION_BUS_ADDRESS=disabled: WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEPREFIX="$build/wine-prefix"
 rm -rf "$WINEPREFIX"
 started=$SECONDS
 wineboot --init >/dev/null 2>&1
 wineserver --wait
 echo "== fresh Wine prefix in $((SECONDS - started)) s"
-
-# Wine takes its ANSI code page from the locale it is started in, and the
-# character set of the file names it gives Linux from the same locale: without
-# that locale installed, a Cyrillic name cannot be made.
-declare -A localeOf=([CP1251]=ru_RU [CP1252]=en_US)
-export LOCPATH="$build/locales"
-bash scripts/compile-locales.sh "$LOCPATH" "${localeOf[@]}"
 
 failed=()
 for codeSet in CP1251 CP1252; do

@@ -110,6 +110,11 @@ void WebEngineBrowser::setEngineModule(const QString &path)
     ChosenModule() = path;
 }
 
+bool WebEngineBrowser::engineBuilt()
+{
+    return !EngineModulePath().isEmpty();
+}
+
 void WebEngineBrowser::navigate(const QString &address)
 {
     CheckLoadable(address);

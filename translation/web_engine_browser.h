@@ -27,6 +27,9 @@ public:
     // for a build without the engine. Counts for every pane that has not
     // loaded its engine yet.
     static void setEngineModule(const QString &path);
+    // Whether this build has a page engine at all: one without it (the
+    // Windows build) cannot load a page, so it cannot translate.
+    static bool engineBuilt();
 
     // Refuses, before loading anything, an address that is empty or not a
     // URL. Also throws Failure when the engine module cannot be loaded, the

@@ -4,7 +4,8 @@
 ; is started in and writes its CSV files there, so that folder has to be the
 ; user's to write. /ALLUSERS, given by an administrator, installs for every user
 ; under Program Files instead. Either way: a Start-menu shortcut that starts the
-; program in its own folder, and an entry in the list of installed programs with
+; program in its own folder, a second one that starts it with every control on,
+; and an entry in the list of installed programs with
 ; an uninstaller. /S installs and uninstalls silently.
 ;
 ; The phrase lists ru\*.txt are the user's to edit. A copy of each list as
@@ -30,6 +31,8 @@ ManifestDPIAware true
 !include "FileFunc.nsh"
 
 !define PRODUCT "Vardelle"
+; The second shortcut opens the window with every control on (--all-controls).
+!define ALL_CONTROLS_SHORTCUT "${PRODUCT} — все функции"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 ; Where the lists as installed are kept, below the install folder.
 !define SHIPPED_FOLDER "defaults"
@@ -192,6 +195,8 @@ Section "Install"
     ; A shortcut's working folder is the output path at the time it is made.
     SetOutPath "$INSTDIR"
     CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\vardelle.exe" "" "$INSTDIR\vardelle.exe" 0
+    CreateShortCut "$SMPROGRAMS\${ALL_CONTROLS_SHORTCUT}.lnk" "$INSTDIR\vardelle.exe" "--all-controls" \
+        "$INSTDIR\vardelle.exe" 0
 
     ; SHCTX is the current user's hive or the machine's, as the install is.
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
@@ -222,6 +227,7 @@ FunctionEnd
 ; folder the user chose may hold files of their own, and ru\ their edits.
 Section "Uninstall"
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+    Delete "$SMPROGRAMS\${ALL_CONTROLS_SHORTCUT}.lnk"
     !include "${UNFILES}"
     RMDir "$INSTDIR\${SHIPPED_LISTS}"
     RMDir "$INSTDIR\${SHIPPED_FOLDER}"

@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """The window as a screen reader reads it.
 
-Starts the program in a fresh folder holding a copy of the phrase lists, finds
-its window over AT-SPI and checks that:
+Starts the program (with ARGUMENTS, such as --all-controls) in a fresh folder
+holding a copy of the phrase lists, finds its window over AT-SPI and checks that:
 - every stop of the layout's tab order is a control that a reader can reach;
 - every control that takes the focus has a name of its own, not only the text
   it holds;
 - the six phrase lists have six different names, the ones the layout gives them;
-- every description (or tool tip) in the layout reaches the reader on its control.
+- every description (or tool tip) in the layout reaches the reader on its control;
+- the controls that the layout switches off are off, and on with --all-controls.
 
-It needs a display and a session bus of its own, and Debian's python3-pyatspi:
-    dbus-run-session -- xvfb-run -a python3 accessibility_test.py PROGRAM RU_FOLDER LAYOUT_UI
+The layout, the waits and the ending of processes are the end-to-end
+driver's (tests/e2e). It needs a display and a session bus of its own, and
+Debian's python3-pyatspi:
+    dbus-run-session -- xvfb-run -a python3 accessibility_test.py PROGRAM RU_FOLDER LAYOUT_UI [ARGUMENT ...]
 """
 
 import os
@@ -18,61 +21,17 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
-import xml.etree.ElementTree as ElementTree
 
 import pyatspi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+from desktop import Timeout, end_process, wait_for  # noqa: E402
+from program import Layout  # noqa: E402
+from scenarios import SWITCHED_OFF  # noqa: E402
+
 # A loaded machine may take a while to start the program and its bridge.
 START_SECONDS = 90
-
-
-
-class LayoutControl:
-    """What the layout file says about one control."""
-
-    def __init__(self, element, labels):
-        self.object_name = element.get("name")
-        self.spoken_name = (
-            _string_property(element, "accessibleName")
-            or labels.get(self.object_name, "")
-            or _string_property(element, "text")
-        )
-        # Without a description of its own, a control's tool tip stands in.
-        self.description = _string_property(element, "accessibleDescription") or _string_property(
-            element, "toolTip"
-        )
-
-
-def _string_property(element, name):
-    found = element.find(f"property[@name='{name}']/string")
-    return (found.text or "") if found is not None else ""
-
-
-def read_layout(path):
-    """The layout's controls by object name, its tab order and its list editors."""
-    root = ElementTree.parse(path).getroot()
-    form = root.find("widget")
-    widgets = form.findall("widget")
-    labels = {}
-    for widget in widgets:
-        buddy = widget.find("property[@name='buddy']/cstring")
-        if buddy is not None:
-            labels[buddy.text] = _string_property(widget, "text")
-    controls = {w.get("name"): LayoutControl(w, labels) for w in widgets}
-    tab_order = [stop.text for stop in root.iter("tabstop")]
-    return controls, tab_order, _list_editors(widgets)
-
-
-def _list_editors(widgets):
-    """Lists 1 to 6: the multi-line edits that never wrap, in the layout's order
-    (list 6 is in Memo7, since Memo6 holds the reviews)."""
-    return [
-        w.get("name")
-        for w in widgets
-        if w.get("class") == "QPlainTextEdit"
-        and w.findtext("property[@name='lineWrapMode']/enum") == "QPlainTextEdit::NoWrap"
-    ]
 
 
 def first_phrase(path):
@@ -128,20 +87,24 @@ def focusable_controls(accessible):
 
 def find_window(program):
     """The program's top-level window, once its controls are there."""
-    deadline = time.monotonic() + START_SECONDS
-    while time.monotonic() < deadline:
+
+    def alive():
         if program.poll() is not None:
-            raise RuntimeError(
-                f"the program ended with status {program.returncode} before its window was found"
-            )
+            raise RuntimeError(f"the program ended with status {program.returncode} before its window was found")
+
+    def window():
         for application in pyatspi.Registry.getDesktop(0):
             if application is None or application.get_process_id() != program.pid:
                 continue
-            for window in application:
-                if window is not None and window.childCount > 0:
-                    return window
-        time.sleep(0.25)
-    raise RuntimeError(f"no window of the program on the accessibility bus after {START_SECONDS} s")
+            for found in application:
+                if found is not None and found.childCount > 0:
+                    return found
+        return None
+
+    try:
+        return wait_for("the program's window on the accessibility bus", window, START_SECONDS, also=alive)
+    except Timeout as timeout:
+        raise RuntimeError(str(timeout)) from None
 
 
 def describe(accessible):
@@ -167,64 +130,61 @@ def list_names(controls, ru_folder):
     return names
 
 
-def check_window(window, layout_path, ru_folder):
+def check_window(window, layout, ru_folder, all_controls):
     """The failures found in the window, as lines of text."""
-    layout, tab_order, list_editors = read_layout(layout_path)
     controls = focusable_controls(window)
     print(f"{len(controls)} focusable controls in {window.name!r}:")
     for control in controls:
         print("  " + describe(control))
 
     failures = []
-    if len(controls) != len(tab_order):
-        failures.append(
-            f"{len(tab_order)} stops in the layout's tab order, {len(controls)} focusable controls"
-        )
+    if len(controls) != len(layout.tab_order):
+        failures.append(f"{len(layout.tab_order)} stops in the layout's tab order, {len(controls)} focusable controls")
 
     failures += [f"no name: {describe(c)}" for c in controls if not spoken_name(c)]
 
     names = list_names(controls, ru_folder)
     if len(set(names)) != len(names):
         failures.append(f"the six lists share names: {names}")
-    if len(list_editors) != 6:
-        failures.append(f"the layout has {len(list_editors)} list editors, not six: {list_editors}")
-    expected = [layout[editor].spoken_name for editor in list_editors]
+    if len(layout.list_editors) != 6:
+        failures.append(f"the layout has {len(layout.list_editors)} list editors, not six: {layout.list_editors}")
+    expected = [layout[editor].spoken_name for editor in layout.list_editors]
     if names != expected:
         failures.append(f"the lists are named {names}, the layout says {expected}")
 
     by_name = {spoken_name(c): c for c in controls}
-    for control in layout.values():
+    for control in layout.controls.values():
         if not control.description:
             continue
         found = by_name.get(control.spoken_name)
         if found is None:
-            failures.append(f"{control.object_name}: no focusable control named {control.spoken_name!r}")
+            failures.append(f"{control.name}: no focusable control named {control.spoken_name!r}")
         elif found.description != control.description:
-            failures.append(
-                f"{control.object_name}: description {found.description!r},"
-                f" the layout says {control.description!r}"
-            )
+            failures.append(f"{control.name}: description {found.description!r}, the layout says {control.description!r}")
+
+    # This build has the page engine: --all-controls switches all five on.
+    for name in SWITCHED_OFF:
+        found = by_name.get(layout[name].spoken_name)
+        if found is not None and found.getState().contains(pyatspi.STATE_ENABLED) != all_controls:
+            failures.append(f"{name} is {'off' if all_controls else 'on'}")
     return failures
 
 
-def run(program_path, ru_folder, layout_path):
+def run(program_path, ru_folder, layout_path, *arguments):
+    layout = Layout(layout_path)
     with tempfile.TemporaryDirectory() as folder:
         shutil.copytree(ru_folder, os.path.join(folder, "ru"))
         # The display is the one this test runs on, whatever the caller's
         # platform; the bridge starts without a desktop session asking for it.
         environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        program = subprocess.Popen([os.path.abspath(program_path)], cwd=folder, env=environment)
+        program = subprocess.Popen([os.path.abspath(program_path), *arguments], cwd=folder, env=environment)
         try:
-            failures = check_window(find_window(program), layout_path, os.path.join(folder, "ru"))
+            window = find_window(program)
+            failures = check_window(window, layout, os.path.join(folder, "ru"), "--all-controls" in arguments)
             if program.poll() is not None:
                 failures.append(f"the program ended with status {program.returncode} while being read")
         finally:
-            program.terminate()
-            try:
-                program.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                program.kill()
-                program.wait()
+            end_process(program)
     for failure in failures:
         print("FAIL: " + failure)
     print("FAIL" if failures else "PASS")
@@ -232,7 +192,7 @@ def run(program_path, ru_folder, layout_path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
+    if len(sys.argv) < 4:
         sys.exit(__doc__)
     try:
         sys.exit(run(*sys.argv[1:]))

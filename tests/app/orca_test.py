@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The window as Orca speaks it.
 
-Starts the program in a fresh folder holding a copy of the phrase lists, under
-openbox, then Orca with speech through speech-dispatcher and espeak-ng into a
+Starts the program (with ARGUMENTS, such as --all-controls) in a fresh folder
+holding a copy of the phrase lists, under openbox, then Orca with speech through speech-dispatcher and espeak-ng into a
 null sound device, and reads what Orca says from its debug log. It walks the
 tab order with Tab and fails unless Orca speaks the name of every stop, then
 presses the one-review button with Return and the batch button with Space and
@@ -10,7 +10,9 @@ fails unless Orca speaks the news of each result.
 
 It needs a display and a session bus of its own, Debian's orca,
 speech-dispatcher, espeak-ng and python3-pyatspi, openbox and xdotool:
-    dbus-run-session -- xvfb-run -a python3 orca_test.py PROGRAM RU_FOLDER LAYOUT_UI
+    dbus-run-session -- xvfb-run -a python3 orca_test.py PROGRAM RU_FOLDER LAYOUT_UI [ARGUMENT ...]
+The layout, the waits and the ending of processes are the end-to-end
+driver's (tests/e2e).
 Everything Orca and the speech server write goes to a temporary home, so that
 the caller's own settings are neither used nor changed. VARDELLE_ORCA_LOG=FILE
 keeps a copy of Orca's debug log.
@@ -23,11 +25,14 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 import tty
-import xml.etree.ElementTree as ElementTree
 
-from accessibility_test import find_window, read_layout
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+from accessibility_test import find_window  # noqa: E402
+from desktop import Timeout, end_process, wait_for  # noqa: E402
+from program import Layout  # noqa: E402
+from scenarios import SWITCHED_OFF  # noqa: E402
 
 # Orca takes a while to start and to speak on a loaded machine.
 ORCA_START_SECONDS = 120
@@ -36,17 +41,6 @@ SPEECH_SECONDS = 20
 # What each command says when it has done its work.
 ONE_REVIEW_NEWS = "Отзыв написан"
 BATCH_NEWS = "Написано отзывов: 2"
-
-
-def enabled_stops(layout_path):
-    """The tab order without the controls that the layout switches off."""
-    root = ElementTree.parse(layout_path).getroot()
-    disabled = {
-        widget.get("name")
-        for widget in root.iter("widget")
-        if (widget.findtext("property[@name='enabled']/bool") or "").strip() == "false"
-    }
-    return [stop.text for stop in root.iter("tabstop") if stop.text not in disabled]
 
 
 class OrcaLog:
@@ -88,15 +82,20 @@ class OrcaLog:
 
     def wait_for(self, words, seconds=SPEECH_SECONDS):
         """The first utterance from now on that holds `words`, or None."""
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
+
+
+        def heard():
             said = self.spoken()
             for index in range(self.read_up_to, len(said)):
                 if words in said[index]:
                     self.read_up_to = index + 1
                     return said[index]
-            time.sleep(0.2)
-        return None
+            return None
+
+        try:
+            return wait_for(f"Orca to say {words!r}", heard, seconds)
+        except Timeout:
+            return None
 
     def mark(self):
         """Only what Orca says after this counts."""
@@ -172,23 +171,13 @@ def stop_speech_server(environment):
         pass
 
 
-def stop(process):
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
-
-
-def run(program_path, ru_folder, layout_path):
+def run(program_path, ru_folder, layout_path, *arguments):
     tools = ("orca", "speech-dispatcher", "espeak-ng", "openbox", "xdotool")
     missing = [tool for tool in tools if not shutil.which(tool)]
     if missing:
         raise RuntimeError(f"not installed: {', '.join(missing)}")
-    layout, _, _ = read_layout(layout_path)
-    stops = enabled_stops(layout_path)
+    layout = Layout(layout_path)
+    stops = layout.enabled_stops(SWITCHED_OFF if "--all-controls" in arguments else ())
     with tempfile.TemporaryDirectory() as home:
         environment = private_home(home)
         shutil.copytree(ru_folder, os.path.join(home, "ru"))
@@ -197,7 +186,7 @@ def run(program_path, ru_folder, layout_path):
         try:
             processes.append(subprocess.Popen(["openbox"], env=environment, stderr=subprocess.DEVNULL))
             program = subprocess.Popen(
-                [os.path.abspath(program_path)],
+                [os.path.abspath(program_path), *arguments],
                 cwd=home,
                 env=dict(environment, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"),
             )
@@ -227,7 +216,7 @@ def run(program_path, ru_folder, layout_path):
                 failures.append(f"the program ended with status {program.returncode}")
         finally:
             for process in reversed(processes):
-                stop(process)
+                end_process(process)
             stop_speech_server(environment)
             log.close()
     for failure in failures:
@@ -237,7 +226,7 @@ def run(program_path, ru_folder, layout_path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
+    if len(sys.argv) < 4:
         sys.exit(__doc__)
     try:
         sys.exit(run(*sys.argv[1:]))

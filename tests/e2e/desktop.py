@@ -65,7 +65,7 @@ class Display:
     """Xvfb on the first free display number of `numbers`, with openbox, so
     that windows are placed, focused and made modal as on a desktop."""
 
-    def __init__(self, numbers, screenshots=None):
+    def __init__(self, numbers, screenshots=None, wine=False):
         self.screenshots = screenshots
         self.server = None
         self.manager = None
@@ -98,7 +98,7 @@ class Display:
             # which a program under Wine, holding the map it read at start,
             # takes for another letter.
             self.run("setxkbmap", "-layout", "us,ru")
-            self.clipboard = Clipboard(self)
+            self.clipboard = Clipboard(self, nudging=wine)
             # Its words go to a file, not a pipe that nobody reads until it fills.
             self.manager_log = tempfile.TemporaryFile()
             self.manager = subprocess.Popen(
@@ -211,8 +211,8 @@ class Clipboard:
     reports each time a client takes it. A copy is told from what was there
     before by that alone: nothing here ever offers a text of its own.
 
-    Wine's clipboard thread now and then sleeps through its messages until the
-    next X event for it. It does so after taking another client's text into
+    Under Wine (`nudging`), its clipboard thread now and then sleeps through
+    its messages until the next X event for it. It does so after taking another client's text into
     the Windows clipboard (the program's next copy then waits for it in vain,
     and never reaches X), and after handing out the program's text (an answer
     left unsent, the next copy unnoticed). So every wait here nudges it each
@@ -223,8 +223,9 @@ class Clipboard:
 
     NUDGE_SECONDS = 0.5
 
-    def __init__(self, display):
+    def __init__(self, display, nudging=False):
         self.display = display
+        self.nudging = nudging
         self.watch = _OwnerWatch(display.name)
         self.nudged = time.monotonic()
         self.asking = []  # xclips still waiting for the owner
@@ -279,6 +280,8 @@ class Clipboard:
         self.watch.close()
 
     def _nudge(self):
+        if not self.nudging:
+            return
         self.asking = [asking for asking in self.asking if asking.poll() is None]
         self.asking.append(self._ask(subprocess.DEVNULL, "-o", "-t", "TARGETS"))
         self.nudged = time.monotonic()

@@ -17,9 +17,10 @@ BOX_TITLE = "Vardelle"
 
 
 class Control:
-    """One control as the layout file places it in the window's client area."""
+    """One control as the layout file places it in the window's client area,
+    and as a screen reader should name and describe it."""
 
-    def __init__(self, element):
+    def __init__(self, element, labels):
         self.name = element.get("name")
         self.kind = element.get("class")
         rect = element.find("property[@name='geometry']/rect")
@@ -31,6 +32,10 @@ class Control:
             or ""
         )
         self.items = [item.findtext("property[@name='text']/string") for item in element.findall("item")]
+        self.spoken_name = _string(element, "accessibleName") or labels.get(self.name, "") or _string(element, "text")
+        # Without a description of its own, a control's tool tip stands in.
+        self.description = _string(element, "accessibleDescription") or _string(element, "toolTip")
+        self.never_wraps = element.findtext("property[@name='lineWrapMode']/enum") == "QPlainTextEdit::NoWrap"
 
     def point(self):
         """Where a user clicks it: the middle, except on a combo box, whose
@@ -47,26 +52,48 @@ class Layout:
         form = root.find("widget")
         rect = form.find("property[@name='geometry']/rect")
         self.width, self.height = int(rect.findtext("width")), int(rect.findtext("height"))
-        # A label that only names a control for a screen reader has no place.
-        placed = [w for w in form.findall("widget") if w.find("property[@name='geometry']") is not None]
-        self.controls = {w.get("name"): Control(w) for w in placed}
+        widgets = form.findall("widget")
+        # A label that names a control for a screen reader (its buddy) has no place.
+        labels = {
+            w.findtext("property[@name='buddy']/cstring"): _string(w, "text")
+            for w in widgets
+            if w.find("property[@name='buddy']") is not None
+        }
+        placed = [w for w in widgets if w.find("property[@name='geometry']") is not None]
+        self.controls = {w.get("name"): Control(w, labels) for w in placed}
         self.tab_order = [stop.text for stop in root.iter("tabstop")]
+        # Lists 1 to 6: the multi-line edits that never wrap, in the layout's
+        # order (list 6 is in Memo7, since Memo6 holds the reviews).
+        self.list_editors = [name for name, control in self.controls.items() if control.never_wraps]
 
     def __getitem__(self, name):
         return self.controls[name]
 
+    def enabled_stops(self, switched_on=()):
+        """The tab order without the controls that are switched off: those
+        the layout switches off, but for `switched_on`."""
+        return [name for name in self.tab_order if self[name].enabled or name in switched_on]
+
+
+def _string(element, name):
+    return element.findtext(f"property[@name='{name}']/string") or ""
+
+
+PROJECT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+
 
 class Linux:
     name = "linux"
+    page_engine = True
 
-    def __init__(self, executable):
-        self.executable = executable
+    def __init__(self, command):
+        self._command = command
 
     def prepare(self):
         pass
 
     def command(self):
-        return [self.executable]
+        return self._command
 
     def environment(self, base):
         # A UTF-8 locale: the code set of the export and of file names.
@@ -109,51 +136,38 @@ class Linux:
 
 class Wine:
     name = "windows"
+    page_engine = False  # the Windows build has none
 
-    def __init__(self, executable, prefix):
-        self.executable = executable
+    def __init__(self, command, prefix):
+        self._command = command
         self.prefix = prefix
-        # Wine takes the ANSI code page and the language of the system's
-        # messages from the locale it starts in; the Russian one is compiled
-        # beside the prefix, so that the machine's own locales stay as they are.
-        self.locales = prefix + ".locales"
+        self._set, self._unset = {}, set()
 
     def prepare(self):
-        """The Russian locale and a prefix of its own, made once."""
-        russian = os.path.join(self.locales, "ru_RU.UTF-8")
-        if not os.path.isdir(russian):
-            os.makedirs(self.locales, exist_ok=True)
-            # localedef warns about the locale's sources and still builds it.
-            subprocess.run(["localedef", "-i", "ru_RU", "-f", "UTF-8", russian], capture_output=True, check=False)
-            if not os.path.isdir(russian):
-                # Without it Wine runs in code page 1252 with English messages,
-                # and every case that reads a Russian text fails for that.
-                raise RuntimeError(f"cannot build the locale ru_RU.UTF-8 in {self.locales}")
+        """The environment of scripts/wine-environment.sh (the Russian locale
+        compiled beside the prefix), and the prefix, made once."""
+        script = os.path.join(PROJECT, "scripts", "wine-environment.sh")
+        sourced = subprocess.run(
+            ["bash", "-c", 'source "$0" "$1" >&2 && env -0', script, self.prefix], capture_output=True
+        )
+        if sourced.returncode != 0:
+            # Without the locale Wine runs in code page 1252 with English
+            # messages, and every case that reads a Russian text fails for that.
+            raise RuntimeError(f"{script}: {sourced.stderr.decode(errors='replace').strip()}")
+        after = dict(item.split("=", 1) for item in sourced.stdout.decode().split("\0") if "=" in item)
+        shell_own = {"_", "SHLVL", "PWD", "OLDPWD"}
+        self._set = {k: v for k, v in after.items() if os.environ.get(k) != v and k not in shell_own}
+        self._unset = {k for k in os.environ if k not in after and k not in shell_own}
         if not os.path.exists(os.path.join(self.prefix, "system.reg")):
             environment = self.environment(dict(os.environ, DISPLAY=""))
             subprocess.run(["wineboot", "-i"], env=environment, capture_output=True, check=True)
             subprocess.run(["wineserver", "-w"], env=environment, capture_output=True, check=False)
 
     def command(self):
-        return ["wine", self.executable]
+        return self._command
 
     def environment(self, base):
-        # Russian Windows, the users' system: code page 1251 and its messages.
-        # Wine would otherwise start a session bus of its own and keep it.
-        # Qt for Windows picks its own platform; one named for Linux's Qt
-        # (offscreen, in the test command) would hide the window.
-        base = {name: value for name, value in base.items() if name != "QT_QPA_PLATFORM"}
-        return dict(
-            base,
-            WINEPREFIX=self.prefix,
-            WINEARCH="win64",
-            WINEDEBUG="-all",
-            WINEDLLOVERRIDES="mscoree,mshtml=",
-            DBUS_SESSION_BUS_ADDRESS="disabled:",
-            LOCPATH=self.locales,
-            LANG="ru_RU.UTF-8",
-            LC_ALL="ru_RU.UTF-8",
-        )
+        return dict({k: v for k, v in base.items() if k not in self._unset}, **self._set)
 
     def shown_path(self, path):
         """A Unix path as the program under Wine names it: on drive Z."""
@@ -195,29 +209,37 @@ class Program:
         self.system = system
         self.layout = layout
         self.window_title = window_title
-        self.folder = tempfile.mkdtemp(prefix="vardelle-e2e-")
-        shutil.copytree(ru_folder, os.path.join(self.folder, "ru"))
-        if prepare is not None:
-            prepare(self.folder)
-        # What it says goes to a file, which a pipe that nobody reads would
-        # hold up once full; a failure shows its end.
-        self.output = tempfile.TemporaryFile()
-        self.process = subprocess.Popen(
-            system.command(),
-            cwd=self.folder,
-            env=system.environment(display.environment),
-            stdout=self.output,
-            stderr=subprocess.STDOUT,
-            start_new_session=True,  # its helpers (the page engine's, Wine's) end with it
-        )
+        self.process = None
+        self.output = None
         self._window = None
         self._origin = None
+        self.folder = tempfile.mkdtemp(prefix="vardelle-e2e-")
+        try:
+            shutil.copytree(ru_folder, os.path.join(self.folder, "ru"))
+            if prepare is not None:
+                prepare(self.folder)
+            # What it says goes to a file, which a pipe that nobody reads would
+            # hold up once full; a failure shows its end.
+            self.output = tempfile.TemporaryFile()
+            self.process = subprocess.Popen(
+                system.command(),
+                cwd=self.folder,
+                env=system.environment(display.environment),
+                stdout=self.output,
+                stderr=subprocess.STDOUT,
+                start_new_session=True,  # its helpers (the page engine's, Wine's) end with it
+            )
+        except BaseException:
+            self.close()
+            raise
 
     def close(self):
-        end_process(self.process, group=True)
-        self.system.ended()
-        self.display.clipboard.owner_gone()
-        self.output.close()
+        if self.process is not None:
+            end_process(self.process, group=True)
+            self.system.ended()
+            self.display.clipboard.owner_gone()
+        if self.output is not None:
+            self.output.close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def path(self, *parts):

@@ -2,9 +2,14 @@
 """Runs the end-to-end cases against one program, each in a fresh start.
 
     run.py --target build PROGRAM                   the program as built
-    run.py --target installed --install-from BUILD  installed into a fresh folder first
-    run.py --target controls-on PROGRAM             the window with every control on
-    run.py --target windows VARDELLE.EXE --wine-prefix DIR     (and windows-controls-on)
+    run.py --target controls-on PROGRAM             the same with --all-controls
+    run.py --target installed --install-from BUILD  installed into a fresh folder first,
+                                                    started by its desktop entry's Exec line
+    run.py --target installed-controls-on --install-from BUILD
+                                                    the same, by the entry's action "All controls"
+    run.py --target windows SHORTCUT.LNK --wine-prefix DIR
+                                                    the command of an installed Start-menu shortcut
+                                                    (windows-controls-on: the second one's)
 
 with --layout app/tform1.ui --ru ru --pages tests/translation/pages. The X
 displays tried are E2E_DISPLAYS ("20-29" by default). --only NAME runs the
@@ -12,8 +17,10 @@ cases whose name holds NAME; --screenshots DIR keeps a picture of each failure.
 """
 
 import argparse
+import configparser
 import http.server
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -27,6 +34,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Display  # noqa: E402
 from program import Layout, Linux, Program, Wine  # noqa: E402
 from scenarios import WINDOW_TITLE, scenarios  # noqa: E402
+from shortcut import read_shortcut  # noqa: E402
+
+# Where the program is started with every control on: its command says so.
+CONTROLS_ON_TARGETS = {"controls-on", "installed-controls-on", "windows-controls-on"}
 
 
 class PageServer:
@@ -68,38 +79,79 @@ def display_numbers(text):
 
 
 def install(build_folder):
-    """`cmake --install` into a fresh folder; the installed program's path."""
+    """`cmake --install` into a fresh folder; the folder."""
     prefix = tempfile.mkdtemp(prefix="vardelle-e2e-install-")
     subprocess.run(
         ["cmake", "--install", build_folder, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL
     )
-    return prefix, os.path.join(prefix, "bin", "vardelle")
+    return prefix
 
 
-def system_for(arguments, program):
-    if arguments.target.startswith("windows"):
+def desktop_entry_command(prefix, action_name=None):
+    """The command of the installed desktop entry's Exec line, or of its
+    action named `action_name`, with the program found where it was installed."""
+    folder = os.path.join(prefix, "share", "applications")
+    (entry_file,) = [name for name in os.listdir(folder) if name.endswith(".desktop")]
+    entry = configparser.ConfigParser(interpolation=None, strict=True)
+    entry.optionxform = str  # keys are case-sensitive
+    entry.read(os.path.join(folder, entry_file), encoding="utf-8")
+    group = entry["Desktop Entry"]
+    if action_name is not None:
+        actions = [f"Desktop Action {a}" for a in group.get("Actions", "").split(";") if a]
+        named = [entry[a] for a in actions if entry.has_section(a) and entry[a].get("Name") == action_name]
+        if len(named) != 1:
+            sys.exit(f"{entry_file} has {len(named)} actions named {action_name!r}")
+        group = named[0]
+    # No field codes (%f, %u …): the program takes no files.
+    command = [word for word in shlex.split(group["Exec"]) if not word.startswith("%")]
+    found = shutil.which(command[0], path=os.path.join(prefix, "bin"))
+    if found is None:
+        sys.exit(f"{entry_file}: Exec names {command[0]!r}, which is not installed")
+    return [found] + command[1:]
+
+
+def shortcut_command(path):
+    """What an installed shortcut runs, under Wine: its target (a Windows
+    path, as Windows runs it) with its arguments."""
+    shortcut = read_shortcut(path)
+    return ["wine", shortcut.target] + shortcut.arguments.split()
+
+
+def system_for(arguments, program, prefix):
+    target = arguments.target
+    if target.startswith("windows"):
         if not arguments.wine_prefix:
             sys.exit("--wine-prefix is needed for a Windows target")
-        system = Wine(program, os.path.abspath(arguments.wine_prefix))
+        system = Wine(shortcut_command(program), os.path.abspath(arguments.wine_prefix))
+    elif target.startswith("installed"):
+        action = "All controls" if target in CONTROLS_ON_TARGETS else None
+        system = Linux(desktop_entry_command(prefix, action))
     else:
-        system = Linux(program)
-    system.controls_on = arguments.target.endswith("controls-on")
+        system = Linux([program] + (["--all-controls"] if target in CONTROLS_ON_TARGETS else []))
+    system.controls_on = target in CONTROLS_ON_TARGETS
     return system
 
 
 def run_case(case, display, system, arguments, layout):
     started = time.monotonic()
-    program = Program(display, system, layout, arguments.ru, WINDOW_TITLE, case.prepare)
+    failure = None
+    program = None
     try:
+        program = Program(display, system, layout, arguments.ru, WINDOW_TITLE, case.prepare)
         case.run(program, system)
-        failure = None
     except AssertionError as error:
         failure = str(error) or traceback.format_exc()
+    except Exception:  # the case's failure, not the run's: the next case goes on
+        failure = traceback.format_exc()
+    if failure is not None:
         picture = display.screenshot(f"{arguments.target}-{case.name.replace(' ', '-')}")
         if picture:
             failure += f" (the screen: {picture})"
-    finally:
-        program.close()
+    if program is not None:
+        try:
+            program.close()
+        except Exception:
+            failure = (failure or "") + "\nending it failed: " + traceback.format_exc()
     seconds = time.monotonic() - started
     if failure is None:
         print(f"ok    {case.name} ({seconds:.1f} s)", flush=True)
@@ -113,7 +165,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("program", nargs="?")
     parser.add_argument(
-        "--target", required=True, choices=["build", "installed", "controls-on", "windows", "windows-controls-on"]
+        "--target", required=True, choices=["build", "controls-on", "installed", "installed-controls-on", "windows", "windows-controls-on"]
     )
     parser.add_argument("--install-from")
     parser.add_argument("--layout", required=True)
@@ -126,14 +178,15 @@ def main():
 
     prefix = None
     if arguments.install_from:
-        prefix, program = install(arguments.install_from)
+        prefix = install(arguments.install_from)
+        program = prefix
     elif arguments.program:
         program = os.path.abspath(arguments.program)
     else:
         parser.error("give the program, or --install-from a build folder")
 
     layout = Layout(arguments.layout)
-    system = system_for(arguments, program)
+    system = system_for(arguments, program, prefix)
     system.prepare()
     pages = PageServer(arguments.pages)
     cases = [
@@ -142,9 +195,12 @@ def main():
         if arguments.target in case.targets and (not arguments.only or arguments.only in case.name)
     ]
     started = time.monotonic()
-    display = Display(display_numbers(os.environ.get("E2E_DISPLAYS", "20-29")), arguments.screenshots)
+    display = Display(
+        display_numbers(os.environ.get("E2E_DISPLAYS", "20-29")), arguments.screenshots, wine=system.name == "windows"
+    )
     try:
-        print(f"{len(cases)} cases against {program} ({arguments.target}) on {display.name}", flush=True)
+        command = shlex.join(system.command())
+        print(f"{len(cases)} cases against {command} ({arguments.target}) on {display.name}", flush=True)
         passed = sum(run_case(case, display, system, arguments, layout) for case in cases)
     finally:
         display.close()
@@ -152,7 +208,11 @@ def main():
         if prefix:
             shutil.rmtree(prefix, ignore_errors=True)
     print(f"{passed} of {len(cases)} cases passed in {time.monotonic() - started:.0f} s")
-    return 0 if cases and passed == len(cases) else 1
+    if not cases:
+        # --only may pick cases of another target alone (the script for Wine
+        # runs two); without it, a target with no case is a broken table.
+        return 0 if arguments.only else 1
+    return 0 if passed == len(cases) else 1
 
 
 if __name__ == "__main__":

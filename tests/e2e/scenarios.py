@@ -32,14 +32,17 @@ KIND_PHRASES = [
     " эту организацию",
 ]
 NAME_TEXT = "разработка ПО"
-# Switched off in the layout; the build "controls-on" switches them on.
-SWITCHED_OFF = {"num", "stlb", "perevodcheck", "Button3", "uname"}
+# Switched off in the layout; --all-controls switches them on.
+SWITCHED_OFF = ["num", "stlb", "perevodcheck", "Button3", "uname"]
+# What --all-controls leaves off where the program has no page engine.
+NEEDS_PAGE_ENGINE = "perevodcheck"
 
-# Where a case runs: the program as built and as installed, the Windows build
-# under Wine, and the window with the switched-off controls on.
+# Where a case runs: the program as built, as installed (started by its
+# desktop entry) and the Windows build under Wine (by its Start-menu
+# shortcut), each with the switched-off controls on as well.
 PROGRAM = {"build", "installed", "windows"}
-CONTROLS_ON = {"controls-on", "windows-controls-on"}
-WITH_PAGE_ENGINE = {"controls-on"}  # the Windows build has none
+CONTROLS_ON = {"controls-on", "installed-controls-on", "windows-controls-on"}
+WITH_PAGE_ENGINE = {"controls-on", "installed-controls-on"}  # the Windows build has none
 
 Scenario = namedtuple("Scenario", "name notices targets run prepare", defaults=(None,))
 
@@ -72,6 +75,13 @@ def holds_nothing(program, name):
     program.click(name)
     program.display.keys("x")
     return program.copy_focused() == "x"
+
+
+def switched_on(system):
+    """The switched-off controls that this start has on."""
+    if not system.controls_on:
+        return []
+    return [name for name in SWITCHED_OFF if system.page_engine or name != NEEDS_PAGE_ENGINE]
 
 
 def expect(condition, message):
@@ -156,12 +166,7 @@ def unreadable_list(p, system, reason):
 
 
 def tab_order(p, system):
-    controls_on = system.controls_on
-    stops = [
-        name
-        for name in p.layout.tab_order
-        if p.layout[name].enabled or (controls_on and name in SWITCHED_OFF)
-    ]
+    stops = p.layout.enabled_stops(switched_on(system))
     # A button's or a check box's caption is no text to copy.
     holds_text = {"QPlainTextEdit", "QLineEdit"}
     texts = {name: (p.layout[name].text or None) if p.layout[name].kind in holds_text else None for name in stops}
@@ -182,6 +187,25 @@ def tab_order(p, system):
         except AssertionError:
             raise AssertionError(f"Tab leads to a control that holds no text, where {name} should be") from None
         expect(held == texts[name], f"Tab leads to a control holding {held[:60]!r}, where {name} should be")
+
+
+def the_five_controls(p, system):
+    """Which of the five controls take a click: after a click in Memo8 and
+    one on the control, a letter goes to the control where it is on (or to no
+    text, on a check box or a button), and to Memo8 where it is off. So Memo8
+    ends up holding the letters of the controls that are off."""
+    on = switched_on(system)
+    letters = dict(zip(SWITCHED_OFF, "abcde"))
+    p.put("Memo8", "-")  # an empty box has nothing to copy
+    for name in SWITCHED_OFF:
+        p.click("Memo8")
+        p.display.keys("ctrl+End")  # past whatever a click soon after the last may have selected
+        p.click(name)
+        p.display.type(letters[name])
+    held = p.read("Memo8")
+    expected = "-" + "".join(letters[name] for name in SWITCHED_OFF if name not in on)
+    said_on = [name for name in SWITCHED_OFF if letters[name] not in held]
+    expect(held == expected, f"Memo8 holds {held!r}, not {expected!r}: on are {said_on}, where {on} should be")
 
 
 def second_click_at_once(p, system):
@@ -306,6 +330,12 @@ def scenarios(page_address):
             "Tab skips a control, stops on a switched-off one, or wanders",
             PROGRAM | CONTROLS_ON,
             tab_order,
+        ),
+        Scenario(
+            "the five controls",
+            "a control the layout switches off can be used, or --all-controls leaves one off",
+            PROGRAM | CONTROLS_ON,
+            the_five_controls,
         ),
         Scenario(
             "a second click at once",
