@@ -1,4 +1,5 @@
 #include "system_file.h"
+#include "system_file_shared.h"
 
 #include "file_descriptor_posix.h"
 #include "file_message.h"

@@ -532,86 +532,20 @@ std::vector<SaveCase> NamedFileCases()
 INSTANTIATE_TEST_SUITE_P(
     WithoutNamelessFiles, NamedFileSave, ::testing::ValuesIn(NamedFileCases()), test::CaseName());
 
-// A disk with g_room bytes left: a write past a file's end takes from them,
-// writes what fits and then fails as a full disk does.
-off_t g_room = 0;
-
-ssize_t WriteOnSmallDisk(int fd, const void *bytes, std::size_t size, off_t offset)
-{
-    struct stat status { };
-    if (::fstat(fd, &status) != 0)
-        return -1;
-    const off_t end = std::max(offset, status.st_size);
-    const off_t fits = end - offset + g_room;
-    if (fits <= 0) {
-        errno = ENOSPC;
-        return -1;
-    }
-    const ssize_t written = ::pwrite(fd, bytes, std::min(size, static_cast<std::size_t>(fits)), offset);
-    if (written > 0)
-        g_room -= std::max<off_t>(0, offset + written - end);
-    return written;
-}
-
-struct DiskCase {
-    const char *name;
-    // A second name makes the save write the file in place.
-    bool secondName;
-    std::size_t earlierSize;
-    std::size_t newSize;
-    off_t room;
-    bool fits;
-};
-
-class SaveOnSmallDisk : public ::testing::TestWithParam<std::tuple<DiskCase, bool>> {
+// The disk's failures where the file system has no nameless files.
+class NamedFileOnFaultyDisk : public test::SaveOnFaultyDisk {
 protected:
-    void SetUp() override
-    {
-        g_room = std::get<0>(GetParam()).room;
-        UseSaveCalls({.namelessFiles = std::get<1>(GetParam()), .writeAt = &WriteOnSmallDisk});
-    }
+    void SetUp() override { UseSaveCalls({.namelessFiles = false}); }
     void TearDown() override { UseSaveCalls({}); }
-
-    test::TempCurrentFolder m_folder;
 };
 
-// A save the disk has room for succeeds; one it has not fails with the
-// write error and leaves every file exactly as it was, length included, and
-// nothing else behind.
-TEST_P(SaveOnSmallDisk, SucceedsOrLeavesTheFileAsItWas)
+TEST_P(NamedFileOnFaultyDisk, SucceedsGoesBackOrNamesTheCopy)
 {
-    const DiskCase &c = std::get<0>(GetParam());
-    const std::string earlier(c.earlierSize, 'e');
-    const std::string text(c.newSize, 'n');
-    std::ofstream("out.csv", std::ios::binary) << earlier;
-    std::vector<std::pair<std::filesystem::path, std::string>> before {{"out.csv", earlier}};
-    if (c.secondName) {
-        std::filesystem::create_hard_link("out.csv", "other.csv");
-        before.insert(before.begin(), {"other.csv", earlier});
-    }
-
-    const std::string thrown = FailureText([&text] { ReplaceFileContent("out.csv", text); });
-
-    if (c.fits) {
-        EXPECT_EQ(thrown, NoFailure);
-        EXPECT_EQ(Contents("out.csv"), text);
-    } else {
-        EXPECT_EQ(thrown, "Stream write error");
-        EXPECT_EQ(test::FolderContents(), before);
-    }
+    test::ExpectDiskCase(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, SaveOnSmallDisk,
-    ::testing::Combine(::testing::Values(DiskCase {"InPlaceGrowthCutShort", true, 1000, 2048, 500, false},
-                           DiskCase {"InPlaceGrowthWithNoRoom", true, 1000, 2048, 0, false},
-                           DiskCase {"InPlaceGrowthFits", true, 1000, 2048, 1048, true},
-                           DiskCase {"InPlaceShorterNeedsNoRoom", true, 2048, 1000, 0, true},
-                           DiskCase {"NewContentCutShort", false, 1000, 2048, 1500, false},
-                           DiskCase {"NewContentFits", false, 1000, 2048, 2048, true}),
-        ::testing::Bool()),
-    [](const auto &row) {
-        return std::string(std::get<0>(row.param).name) + (std::get<1>(row.param) ? "" : "_NamedFile");
-    });
+INSTANTIATE_TEST_SUITE_P(
+    WithoutNamelessFiles, NamedFileOnFaultyDisk, ::testing::ValuesIn(test::DiskCases()), test::CaseName());
 
 // A file system without fallocate (ext2) on a loop device, in a mount
 // namespace of a child process of its own: a file with a second name is
