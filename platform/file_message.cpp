@@ -1,4 +1,5 @@
 #include "file_message.h"
+#include "file_message_shared.h"
 
 #include "failure.h"
 #include "system_file.h"

@@ -2,6 +2,7 @@
 
 #include "failure.h"
 #include "file_message.h"
+#include "file_message_shared.h"
 #include "memory_advice.h"
 #include "system_file_shared.h"
 #include "temporary_name.h"

@@ -3,6 +3,7 @@
 
 #include "file_descriptor_posix.h"
 #include "file_message.h"
+#include "file_message_shared.h"
 #include "iconv_converter_posix.h"
 #include "readable_file_name_posix.h"
 #include "regular_file_posix.h"

@@ -2,6 +2,7 @@
 #include "system_file_shared.h"
 
 #include "file_message.h"
+#include "file_message_shared.h"
 #include "system_text.h"
 #include "temporary_name.h"
 
@@ -120,22 +121,39 @@ bool WriteWhole(HANDLE file, std::string_view bytes)
     return true;
 }
 
-// Opens an existing file to save it, shared with nobody: a file that another
-// program holds open is not saved over. A hold of a moment, as another save
-// has on the file it has just put in place, is waited out for a tenth of a
-// second at most.
-HANDLE OpenToSave(const std::filesystem::path &path)
+// Tries `attempt` again while it fails with an error that `held` finds to be
+// another save's hold on the file: a save has the file it has just put in
+// place open for a moment. Gives up after a tenth of a second by the clock,
+// far longer than such a hold, with the last error set.
+template<typename Attempt, typename Held> bool WaitOutAnotherSave(const Attempt &attempt, const Held &held)
 {
     constexpr ULONGLONG longestWait = 100;
     const ULONGLONG start = GetTickCount64();
     while (true) {
-        const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-            FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION
-            || GetTickCount64() - start > longestWait)
-            return file;
+        if (attempt())
+            return true;
+        const DWORD error = GetLastError();
+        if (!held(error) || GetTickCount64() - start > longestWait) {
+            SetLastError(error);
+            return false;
+        }
         Sleep(1);
     }
+}
+
+// Opens an existing file to save it, shared with nobody: a file that another
+// program holds open is not saved over, but another save's hold is waited out.
+HANDLE OpenToSave(const std::filesystem::path &path)
+{
+    HANDLE file = INVALID_HANDLE_VALUE;
+    WaitOutAnotherSave(
+        [&] {
+            file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                FILE_ATTRIBUTE_NORMAL, nullptr);
+            return file != INVALID_HANDLE_VALUE;
+        },
+        [](DWORD error) { return error == ERROR_SHARING_VIOLATION; });
+    return file;
 }
 
 // The file as it stands when the save starts.
@@ -263,27 +281,22 @@ public:
     // moment, which refuses the replacement until it lets go.
     bool moveTo(const std::filesystem::path &target)
     {
-        for (int attempt = 0; attempt < MoveAttempts; ++attempt) {
-            if (MoveFileExW(
-                    m_path.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH | MOVEFILE_REPLACE_EXISTING)) {
-                m_path.clear();
-                return true;
-            }
-            const DWORD error = GetLastError();
-            if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
-                || GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
-                SetLastError(error);
-                return false;
-            }
-            Sleep(1);
-        }
-        return false;
+        const bool moved = WaitOutAnotherSave(
+            [&] {
+                return MoveFileExW(
+                           m_path.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH | MOVEFILE_REPLACE_EXISTING)
+                    != FALSE;
+            },
+            [&target](DWORD error) {
+                return (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)
+                    && GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
+            });
+        if (moved)
+            m_path.clear();
+        return moved;
     }
 
 private:
-    // About a tenth of a second, far longer than a save holds a renamed file.
-    static constexpr int MoveAttempts = 100;
-
     FileHandle m_file {INVALID_HANDLE_VALUE};
     std::filesystem::path m_path;
     DWORD m_error = ERROR_SUCCESS;

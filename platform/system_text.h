@@ -38,27 +38,8 @@ bool DecodeUtf8Strictly(std::string_view bytes, std::u16string &text);
 // one where the system knows one, else "?".
 std::string EncodeText(std::u16string_view text, const std::string &codeSet);
 
-// Converts between UTF-16 and UTF-8; what cannot be converted (an unpaired
-// surrogate, a byte that is not UTF-8) becomes U+FFFD. For messages and names.
+// Converts UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD. For
+// messages and names.
 std::string ToUtf8(std::u16string_view text);
-std::u16string FromUtf8(std::string_view text);
-
-// What the implementations share, written once in system_text.cpp.
-
-// A system's message without the full stops, spaces, line breaks and control
-// characters it ends with; for the implementations of SystemErrorText.
-std::string WithoutTrailingStops(std::string text);
-
-// A character-set name with its ASCII letters in upper case, since the names
-// are compared whatever case they are spelled in.
-std::string UpperCased(std::string name);
-
-// Whether a UTF-16 unit is the first half of a surrogate pair, which must not
-// be cut from its second half.
-bool IsHighSurrogate(char16_t unit);
-
-// UTF-16 text as it may come from an editor can hold half a surrogate pair,
-// which not every conversion takes; each such half becomes U+FFFD.
-std::u16string WithoutLoneSurrogates(std::u16string_view text);
 
 } // namespace vardelle

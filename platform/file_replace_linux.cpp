@@ -3,11 +3,12 @@
 // content is written to a file of its own and renamed over the old one only
 // when that file can take the old one's place exactly; otherwise the old file
 // is written in place, in an order that lets a full disk leave it whole.
-#include "file_replace_posix.h"
+#include "file_replace_linux.h"
 
-#include "file_attributes_posix.h"
+#include "file_attributes_linux.h"
 #include "file_descriptor_posix.h"
 #include "file_message.h"
+#include "file_message_shared.h"
 #include "regular_file_posix.h"
 #include "system_file.h"
 #include "system_file_shared.h"

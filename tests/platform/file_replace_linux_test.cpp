@@ -8,7 +8,7 @@
 #include "case_name.h"
 #include "failure.h"
 #include "failure_text.h"
-#include "file_replace_posix.h"
+#include "file_replace_linux.h"
 #include "file_save_cases.h"
 #include "system_file.h"
 #include "temp_current_folder.h"

@@ -1,4 +1,4 @@
-#include "file_attributes_posix.h"
+#include "file_attributes_linux.h"
 
 #include <linux/fs.h>
 #include <sys/ioctl.h>
