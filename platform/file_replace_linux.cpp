@@ -13,6 +13,7 @@
 #include "system_file.h"
 #include "system_file_shared.h"
 #include "temporary_name.h"
+#include "termination.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -405,6 +406,8 @@ void UseSaveCalls(const SaveCalls &calls)
 
 void ReplaceFileContent(const std::filesystem::path &path, std::string_view bytes)
 {
+    // Ended meanwhile, the program ends once the save is done.
+    const TerminationDeferred deferred;
     if (path.native().find('\0') != std::string::npos)
         ThrowCannotCreate(path, EINVAL);
     const std::filesystem::path target = ResolvedTarget(path);

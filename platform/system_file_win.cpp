@@ -5,6 +5,7 @@
 #include "file_message_shared.h"
 #include "system_text.h"
 #include "temporary_name.h"
+#include "termination.h"
 
 #include <windows.h>
 
@@ -411,6 +412,8 @@ std::string ReadRegularFile(const std::filesystem::path &path, std::size_t limit
 
 void ReplaceFileContent(const std::filesystem::path &path, std::string_view bytes)
 {
+    // Ended meanwhile, the program ends once the save is done.
+    const TerminationDeferred deferred;
     const std::optional<ExistingFile> existing = ExistingTarget(path);
     const std::filesystem::path target = existing ? existing->path : path;
     // ReplaceFileW keeps attributes and access lists but not other names:

@@ -11,6 +11,7 @@
 #include "file_replace_linux.h"
 #include "file_save_cases.h"
 #include "system_file.h"
+#include "system_file_shared.h"
 #include "temp_current_folder.h"
 #include "temporary_name.h"
 
@@ -496,6 +497,98 @@ TEST(SaveKilled, LeavesTheEarlierFileAndNothingElse)
         entries.push_back(entry.path().filename().string());
     EXPECT_EQ(entries, std::vector<std::string> {"out.csv"});
 }
+
+// A save the program is asked to end during, from outside: it pauses at a
+// chosen write until the test has sent the request, then goes on. The
+// program ends by that request only once the save is done, and nothing else
+// is left in the folder or the temporary folder.
+struct EndedCase {
+    const char *name;
+    int signal;
+    // A second name makes the save write the file in place; the pause is
+    // then in the middle of overwriting it, else at the new file's content.
+    bool secondName;
+    bool namelessFiles;
+};
+
+int g_pausedPipe[2] = {-1, -1};
+int g_resumePipe[2] = {-1, -1};
+bool g_pauseAtOverwrite = false;
+bool g_paused = false;
+
+std::size_t PauseOnce(std::size_t size, std::uint64_t offset, std::uint64_t end)
+{
+    if (g_paused || (g_pauseAtOverwrite && offset >= end))
+        return size;
+    g_paused = true;
+    const std::size_t half = std::max<std::size_t>(size / 2, 1);
+    [[maybe_unused]] const ssize_t told = ::write(g_pausedPipe[1], "p", 1);
+    char resume = 0;
+    while (::read(g_resumePipe[0], &resume, 1) < 0 && errno == EINTR) { }
+    return half;
+}
+
+class SaveEnded : public ::testing::TestWithParam<EndedCase> {
+protected:
+    test::TempCurrentFolder m_folder;
+};
+
+TEST_P(SaveEnded, FinishesFirstAndLeavesNothingElse)
+{
+    const EndedCase &c = GetParam();
+    const std::string earlier(1000, 'e');
+    const std::string text(2048, 'n');
+    std::vector<std::pair<std::filesystem::path, std::string>> after {{"out.csv", text}};
+    if (c.secondName) {
+        std::ofstream("out.csv", std::ios::binary) << earlier;
+        std::filesystem::create_hard_link("out.csv", "other.csv");
+        after.insert(after.begin(), {"other.csv", text});
+    }
+    const auto copies = [] {
+        std::vector<std::string> found;
+        for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+            if (entry.path().filename().string().starts_with("out.csv.vardelle-"))
+                found.push_back(entry.path().filename().string());
+        return found;
+    };
+    const std::vector<std::string> copiesBefore = copies();
+    ASSERT_EQ(::pipe(g_pausedPipe), 0);
+    ASSERT_EQ(::pipe(g_resumePipe), 0);
+
+    const pid_t saver = ::fork();
+    ASSERT_NE(saver, -1);
+    if (saver == 0) {
+        g_pauseAtOverwrite = c.secondName;
+        UseSaveCalls({.namelessFiles = c.namelessFiles});
+        UseDiskRoom(&PauseOnce);
+        ::_exit(FailureText([&text] { ReplaceFileContent("out.csv", text); }) == NoFailure ? 0 : 1);
+    }
+    char paused = 0;
+    ASSERT_EQ(::read(g_pausedPipe[0], &paused, 1), 1) << "the save never paused";
+    ASSERT_EQ(::kill(saver, c.signal), 0);
+    // The request has reached the saver before it goes on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(::write(g_resumePipe[1], "r", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    for (int *ends : {g_pausedPipe, g_resumePipe}) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+    }
+
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal)
+        << "the saver did not end by the request: status " << status;
+    EXPECT_EQ(test::FolderContents(), after);
+    EXPECT_EQ(copies(), copiesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, SaveEnded,
+    ::testing::Values(EndedCase {"InPlaceBySigterm", SIGTERM, true, true},
+        EndedCase {"InPlaceBySigint", SIGINT, true, true}, EndedCase {"InPlaceBySighup", SIGHUP, true, true},
+        EndedCase {"NewFileBySigterm", SIGTERM, false, true},
+        EndedCase {"NewFileWithoutNamelessFilesBySigterm", SIGTERM, false, false},
+        EndedCase {"NewFileWithoutNamelessFilesBySigint", SIGINT, false, false}),
+    test::CaseName());
 
 using test::FileSave;
 using test::LongestNameCase;
