@@ -127,8 +127,10 @@ public:
     explicit TemporaryEntry(std::filesystem::path path = {}) : m_path(std::move(path)) { }
     ~TemporaryEntry()
     {
+        const int error = errno;
         if (!m_path.empty())
             ::unlink(m_path.c_str());
+        errno = error;
     }
     TemporaryEntry(const TemporaryEntry &) = delete;
     TemporaryEntry &operator=(const TemporaryEntry &) = delete;
@@ -139,6 +141,10 @@ public:
     // set and nothing changed.
     bool renameTo(const std::filesystem::path &target)
     {
+        if (!g_calls.renames) {
+            errno = EPERM;
+            return false;
+        }
         if (::rename(m_path.c_str(), target.c_str()) != 0)
             return false;
         m_path.clear();
@@ -170,6 +176,11 @@ public:
 protected:
     explicit NewFile(int fd) : m_file(fd) { }
 
+    // Closes the file before its temporary name goes: a file system that
+    // sees an open file removed may keep it under yet another name (FUSE
+    // does), which a folder that refuses renames then keeps for good.
+    void closeFile() { m_file.close(); }
+
 private:
     FileDescriptor m_file;
 };
@@ -185,7 +196,12 @@ public:
     {
         TemporaryEntry entry(CreateUnderTemporaryName(
             m_folder, [this](const std::filesystem::path &name) { return CreationAfter(linkAs(name)); }));
-        return entry.exists() && entry.renameTo(target);
+        if (entry.exists() && entry.renameTo(target))
+            return true;
+        const int error = errno;
+        closeFile();
+        errno = error;
+        return false;
     }
 
 private:
@@ -208,6 +224,9 @@ private:
 class NamedFile : public NewFile {
 public:
     NamedFile(int fd, std::filesystem::path name) : NewFile(fd), m_entry(std::move(name)) { }
+    ~NamedFile() override { closeFile(); }
+    NamedFile(const NamedFile &) = delete;
+    NamedFile &operator=(const NamedFile &) = delete;
 
     bool replace(const std::filesystem::path &target) override { return m_entry.renameTo(target); }
 
@@ -360,14 +379,19 @@ void CreateNew(
         CreateInPlace(shown, target, bytes);
         return;
     }
-    const std::unique_ptr<NewFile> file = OpenNewFile(folder);
+    std::unique_ptr<NewFile> file = OpenNewFile(folder);
     if (!file)
         ThrowCannotCreate(shown, errno); // a missing folder shows here
     if (!file->write(bytes))
         ThrowWriteError();
-    if (!file->replace(target))
-        ThrowCannotCreate(shown, errno);
-    SyncFolder(folder);
+    if (file->replace(target)) {
+        SyncFolder(folder);
+        return;
+    }
+    // A folder that takes new files but refuses renames (a FUSE file system
+    // mounted so) gets the file under its own name, written in place.
+    file.reset();
+    CreateInPlace(shown, target, bytes);
 }
 
 // Saves over the regular file `target`, open for writing as `old`, and for

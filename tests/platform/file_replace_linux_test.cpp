@@ -625,6 +625,27 @@ std::vector<SaveCase> NamedFileCases()
 INSTANTIATE_TEST_SUITE_P(
     WithoutNamelessFiles, NamedFileSave, ::testing::ValuesIn(NamedFileCases()), test::CaseName());
 
+// Saves in a folder that takes new files but refuses renames (a FUSE file
+// system mounted so), with and without nameless files: every save is
+// written under the file's own name, and no temporary name is left.
+class RenameRefusedSave : public FileSave {
+protected:
+    void TearDown() override { UseSaveCalls({}); }
+};
+
+TEST_P(RenameRefusedSave, WritesUnderTheOwnName)
+{
+    for (const bool nameless : {true, false}) {
+        SCOPED_TRACE(nameless ? "nameless files" : "no nameless files");
+        for (const auto &entry : std::filesystem::directory_iterator(m_folder.path()))
+            std::filesystem::remove_all(entry.path());
+        UseSaveCalls({.namelessFiles = nameless, .renames = false});
+        test::ExpectSave(GetParam());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WithoutRenames, RenameRefusedSave, ::testing::ValuesIn(NamedFileCases()), test::CaseName());
+
 // The disk's failures where the file system has no nameless files.
 class NamedFileOnFaultyDisk : public test::SaveOnFaultyDisk {
 protected:
@@ -676,6 +697,47 @@ TEST(SaveOnExt2, InPlaceSavesNeedNoFallocate)
         GTEST_SKIP() << "cannot mount a loop device here";
     EXPECT_EQ(WEXITSTATUS(status), Saved)
         << "2: the shorter save failed, 3: the longer save failed, 4: the other name did not see a save";
+}
+
+// A folder that refuses renames for real: bindfs --rename-deny, in a mount
+// namespace of a child process of its own. There a file removed while open
+// would be renamed instead, which is refused, and stay for good. A new file
+// and a saved one both get their content, and the folder below holds nothing
+// else. Skipped where the machine cannot mount one (not root, no FUSE).
+TEST(SaveOnBindfs, RenameDeniedFolderKeepsNothingElse)
+{
+    const test::TempCurrentFolder folder;
+    if (::geteuid() != 0 || std::system("command -v bindfs >/dev/null && mkdir below disk") != 0)
+        GTEST_SKIP() << "cannot mount bindfs here (needs root and bindfs)";
+    std::ofstream("below/out.csv", std::ios::binary) << EarlierText;
+    enum { Saved, NoMount, NewFailed, SavedFailed, WrongContent };
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || std::system("bindfs --rename-deny below disk >/dev/null 2>&1") != 0)
+            ::_exit(NoMount);
+        int outcome = Saved;
+        if (FailureText([] { ReplaceFileContent("disk/new.csv", NewText); }) != NoFailure)
+            outcome = NewFailed;
+        else if (FailureText([] { ReplaceFileContent("disk/out.csv", NewText); }) != NoFailure)
+            outcome = SavedFailed;
+        else if (Contents("disk/new.csv") != NewText || Contents("disk/out.csv") != NewText)
+            outcome = WrongContent;
+        // Unmounted, the file system's own process ends too.
+        ::_exit(std::system("umount disk") == 0 ? outcome : NoMount);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == NoMount)
+        GTEST_SKIP() << "cannot mount bindfs here";
+    EXPECT_EQ(WEXITSTATUS(status), Saved) << "2: the new file failed, 3: the saved file failed, 4: wrong content";
+    std::vector<std::string> entries;
+    for (const auto &entry : std::filesystem::directory_iterator("below"))
+        entries.push_back(entry.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string> {"new.csv", "out.csv"}));
 }
 
 } // namespace
