@@ -699,6 +699,59 @@ TEST(SaveOnExt2, InPlaceSavesNeedNoFallocate)
         << "2: the shorter save failed, 3: the longer save failed, 4: the other name did not see a save";
 }
 
+// The chattr flags of a file on ext4 (a loop device in a mount namespace of
+// a child process of its own), saved by its owner who is not root: every
+// flag an owner may set there (s u c S d A t x) comes through a save that
+// replaces the file. Skipped where the machine cannot make one (not root, no
+// loop devices, no mkfs.ext4).
+TEST(SaveOnExt4, EveryFlagOfTheFileIsKept)
+{
+    const test::TempCurrentFolder folder;
+    if (::geteuid() != 0
+        || std::system("truncate -s 8M ext4.img && mkfs.ext4 -q ext4.img >/dev/null 2>&1 && mkdir disk") != 0)
+        GTEST_SKIP() << "cannot make an ext4 image here (needs root and mkfs.ext4)";
+    // The saver must reach the folder.
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    constexpr int ownersFlags = FS_SECRM_FL | FS_UNRM_FL | FS_COMPR_FL | FS_SYNC_FL | FS_NODUMP_FL
+        | FS_NOATIME_FL | FS_NOTAIL_FL | FS_DAX_FL;
+    enum { Kept, NoMount, NoFlags, SaveFailed, FlagsLost, ContentLost };
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || std::system("mount -o loop ext4.img disk >/dev/null 2>&1") != 0 || ::chmod("disk", 0777) != 0)
+            ::_exit(NoMount);
+        const std::map<std::string, int> files {{"disk/out.csv", ownersFlags}};
+        std::map<std::string, int> before;
+        for (const auto &[name, flags] : files) {
+            MakeFile(name, 0644, User, UserGroup);
+            if (!SetFlags(name, FlagsOf(name) | flags))
+                ::_exit(NoFlags);
+            before[name] = FlagsOf(name);
+        }
+        const std::string failure = FailureAs(TeamMember, [&files] {
+            for (const auto &file : files)
+                ReplaceFileContent(file.first, NewText);
+        });
+        int outcome = failure == NoFailure ? Kept : SaveFailed;
+        for (const auto &[name, flags] : before) {
+            if (outcome == Kept && FlagsOf(name) != flags)
+                outcome = FlagsLost;
+            if (outcome == Kept && Contents(name) != NewText)
+                outcome = ContentLost;
+            SetFlags(name, 0);
+        }
+        ::_exit(std::system("umount disk") == 0 ? outcome : NoMount);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == NoMount)
+        GTEST_SKIP() << "cannot mount a loop device here";
+    EXPECT_EQ(WEXITSTATUS(status), Kept)
+        << "2: the flags could not be set, 3: a save failed, 4: a flag was lost, 5: the content was not saved";
+}
+
 // A folder that refuses renames for real: bindfs --rename-deny, in a mount
 // namespace of a child process of its own. There a file removed while open
 // would be renamed instead, which is refused, and stay for good. A new file
