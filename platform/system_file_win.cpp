@@ -393,10 +393,11 @@ void WriteInPlace(
 
 std::string ReadRegularFile(const std::filesystem::path &path, std::size_t limit)
 {
-    // Others may go on reading and writing the file meanwhile, as they may
-    // while any editor reads it; a file that grows is still bounded by `limit`.
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Others may go on reading, writing, renaming and removing the file
+    // meanwhile, as they may while any editor reads it; a file that grows is
+    // still bounded by `limit`.
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.isOpen())
         ThrowCannotOpen(path, LastErrorText());
     if (const std::optional<std::string> reason = WhyNotRegular(file.get()))
