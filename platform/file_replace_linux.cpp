@@ -349,7 +349,8 @@ public:
 };
 
 // Writes the content into the old file itself, open for reading and writing.
-void WriteInPlace(FileDescriptor &file, off_t oldSize, const std::filesystem::path &target, std::string_view bytes)
+void WriteInPlace(
+    FileDescriptor &file, off_t oldSize, const std::filesystem::path &target, std::string_view bytes)
 {
     DescriptorSaveFile saved(file.get());
     WriteInPlace(saved, static_cast<std::uint64_t>(oldSize), bytes, PosixCopyMaker(target));
@@ -396,8 +397,8 @@ void CreateNew(
 
 // Saves over the regular file `target`, open for writing as `old`, and for
 // reading too where `readable`.
-void SaveOver(FileDescriptor &old, bool readable, const struct stat &status, const std::filesystem::path &shown,
-    const std::filesystem::path &target, std::string_view bytes)
+void SaveOver(FileDescriptor &old, bool readable, const struct stat &status,
+    const std::filesystem::path &shown, const std::filesystem::path &target, std::string_view bytes)
 {
     const std::filesystem::path folder = FolderOf(target);
     // Another name of the file must see the save, and a folder that keeps

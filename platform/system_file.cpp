@@ -141,7 +141,8 @@ void WriteInPlace(SaveFile &file, std::uint64_t oldSize, std::string_view bytes,
             ThrowWriteError();
         }
     }
-    const std::string_view head = bytes.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), oldSize)));
+    const std::string_view head
+        = bytes.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), oldSize)));
     if (file.writeAt(head, 0) && file.endAt(bytes.size()) && file.sync())
         return;
     if (!copy)

@@ -102,8 +102,8 @@ DWORD Room(HANDLE file, DWORD wanted)
     LARGE_INTEGER size {};
     if (!SetFilePointerEx(file, LARGE_INTEGER {}, &here, FILE_CURRENT) || !GetFileSizeEx(file, &size))
         return 0;
-    const auto taken = static_cast<DWORD>(room(
-        wanted, static_cast<std::uint64_t>(here.QuadPart), static_cast<std::uint64_t>(size.QuadPart)));
+    const auto taken = static_cast<DWORD>(
+        room(wanted, static_cast<std::uint64_t>(here.QuadPart), static_cast<std::uint64_t>(size.QuadPart)));
     if (taken == 0)
         SetLastError(ERROR_DISK_FULL);
     return taken;
@@ -113,7 +113,8 @@ DWORD Room(HANDLE file, DWORD wanted)
 bool WriteWhole(HANDLE file, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const DWORD wanted = Room(file, static_cast<DWORD>(std::min<std::size_t>(bytes.size(), LargestTransfer)));
+        const DWORD wanted
+            = Room(file, static_cast<DWORD>(std::min<std::size_t>(bytes.size(), LargestTransfer)));
         DWORD written = 0;
         if (wanted == 0 || !WriteFile(file, bytes.data(), wanted, &written, nullptr) || written == 0)
             return false;
@@ -396,8 +397,9 @@ std::string ReadRegularFile(const std::filesystem::path &path, std::size_t limit
     // Others may go on reading, writing, renaming and removing the file
     // meanwhile, as they may while any editor reads it; a file that grows is
     // still bounded by `limit`.
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.isOpen())
         ThrowCannotOpen(path, LastErrorText());
     if (const std::optional<std::string> reason = WhyNotRegular(file.get()))

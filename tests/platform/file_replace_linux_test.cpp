@@ -644,7 +644,8 @@ TEST_P(RenameRefusedSave, WritesUnderTheOwnName)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WithoutRenames, RenameRefusedSave, ::testing::ValuesIn(NamedFileCases()), test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    WithoutRenames, RenameRefusedSave, ::testing::ValuesIn(NamedFileCases()), test::CaseName());
 
 // The disk's failures where the file system has no nameless files.
 class NamedFileOnFaultyDisk : public test::SaveOnFaultyDisk {
@@ -748,8 +749,8 @@ TEST(SaveOnExt4, EveryFlagOfTheFileIsKept)
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == NoMount)
         GTEST_SKIP() << "cannot mount a loop device here";
-    EXPECT_EQ(WEXITSTATUS(status), Kept)
-        << "2: the flags could not be set, 3: a save failed, 4: a flag was lost, 5: the content was not saved";
+    EXPECT_EQ(WEXITSTATUS(status), Kept) << "2: the flags could not be set, 3: a save failed, 4: a flag was "
+                                            "lost, 5: the content was not saved";
 }
 
 // A folder that refuses renames for real: bindfs --rename-deny, in a mount
@@ -785,7 +786,8 @@ TEST(SaveOnBindfs, RenameDeniedFolderKeepsNothingElse)
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == NoMount)
         GTEST_SKIP() << "cannot mount bindfs here";
-    EXPECT_EQ(WEXITSTATUS(status), Saved) << "2: the new file failed, 3: the saved file failed, 4: wrong content";
+    EXPECT_EQ(WEXITSTATUS(status), Saved)
+        << "2: the new file failed, 3: the saved file failed, 4: wrong content";
     std::vector<std::string> entries;
     for (const auto &entry : std::filesystem::directory_iterator("below"))
         entries.push_back(entry.path().filename().string());

@@ -54,7 +54,8 @@ constexpr int Killed = 9;
 // unless the file system writes every change to new room.
 std::size_t FullDisk(std::size_t size, std::uint64_t offset, std::uint64_t end)
 {
-    const std::uint64_t free = g_copyOnWrite || offset >= end ? 0 : std::min<std::uint64_t>(size, end - offset);
+    const std::uint64_t free
+        = g_copyOnWrite || offset >= end ? 0 : std::min<std::uint64_t>(size, end - offset);
     const std::uint64_t taken = std::min<std::uint64_t>(size, free + g_room);
     g_room -= taken - std::min(taken, free);
     return static_cast<std::size_t>(taken);
@@ -101,7 +102,8 @@ std::vector<fs::path> CopiesOf(const fs::path &folder, const std::string &file)
     std::vector<fs::path> copies;
     for (const fs::directory_entry &entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with(file + ".vardelle-") && name.ends_with(".bak") && name.size() == file.size() + 30)
+        if (name.starts_with(file + ".vardelle-") && name.ends_with(".bak")
+            && name.size() == file.size() + 30)
             copies.push_back(entry.path());
     }
     return copies;
@@ -185,7 +187,8 @@ std::vector<DiskCase> DiskCases()
         {"OverwriteFitsOnCopyOnWrite", true, 1000, 1000, Fault::FullDisk, 2000, true, Outcome::Saved},
         // Putting the earlier content back takes room again, which is gone.
         {"OverwriteCutShortOnCopyOnWrite", true, 1000, 1000, Fault::FullDisk, 1500, true, Outcome::CopyNamed},
-        {"OverwriteRefusedHalfWay", true, 1000, 2048, Fault::OverwriteRefusedOnce, 0, false, Outcome::Unchanged},
+        {"OverwriteRefusedHalfWay", true, 1000, 2048, Fault::OverwriteRefusedOnce, 0, false,
+            Outcome::Unchanged},
         {"ShorterOverwriteRefusedHalfWay", true, 2048, 1000, Fault::OverwriteRefusedOnce, 0, false,
             Outcome::Unchanged},
         {"OverwriteAndGoingBackRefused", true, 1000, 2048, Fault::OverwriteRefusedForGood, 0, false,
