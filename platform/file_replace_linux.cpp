@@ -2,7 +2,8 @@
 // group, mode, ACL, extended attributes, flags and other names. The new
 // content is written to a file of its own and renamed over the old one only
 // when that file can take the old one's place exactly; otherwise the old file
-// is written in place, in an order that lets a full disk leave it whole.
+// is written in place (WriteInPlace), with its earlier content copied aside
+// to go back to.
 #include "file_replace_linux.h"
 
 #include "file_attributes_linux.h"

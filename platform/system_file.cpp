@@ -60,7 +60,7 @@ public:
     EarlierCopy &operator=(const EarlierCopy &) = delete;
 
     // Writes the earlier content back over `file`; false where it cannot,
-    // and then the copy stays for the user, under the name path() gives.
+    // and then the copy stays for the user (keep()).
     bool putBack(SaveFile &file, std::uint64_t size)
     {
         if (!CopyContent(*m_file, file, size))
