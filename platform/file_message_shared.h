@@ -15,6 +15,13 @@ inline constexpr std::string_view NotRegularFileText = "Not a regular file";
 // Why a file is not read whole: it is, or grew while read, past the limit.
 inline constexpr std::string_view FileTooLargeText = "File too large";
 
+// "Cannot create file "<absolute path>". <reason>", the twin of
+// ThrowCannotOpen for a save.
+[[noreturn]] void ThrowCannotCreate(const std::filesystem::path &path, std::string_view reason);
+// "Stream write error": a write that did not reach the disk whole; the
+// earlier file is kept.
+[[noreturn]] void ThrowWriteError();
+
 // The failures of file_message.h with the system's text for one of its error
 // codes (SystemErrorText).
 [[noreturn]] void ThrowCannotOpen(const std::filesystem::path &path, int systemError);

@@ -35,8 +35,4 @@ void ReplaceFileContent(const std::filesystem::path &path, std::string_view byte
 // the locale's character set, on Windows in UTF-16).
 std::filesystem::path PathFromText(std::u16string_view typed);
 
-// The name of `path` for a message, as UTF-8: taken against the current
-// folder, without "." and "..", readable whatever bytes it holds.
-std::string FileNameInMessage(const std::filesystem::path &path);
-
 } // namespace vardelle

@@ -18,6 +18,11 @@ namespace vardelle {
 // system_file.cpp: the parts of reading and saving that make no system call.
 // For the halves and their tests, not for the rest of the program.
 
+// The name of `path` for a message, as UTF-8: taken against the current
+// folder, without "." and "..", readable whatever bytes it holds. One
+// implementation a system.
+std::string FileNameInMessage(const std::filesystem::path &path);
+
 // Reads some of a file into `into`, at most `most` bytes (never 0); gives how
 // many it read, 0 at the end of the file, and throws on a failure.
 using ReadSome = std::function<std::size_t(char *into, std::size_t most)>;

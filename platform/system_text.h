@@ -28,7 +28,6 @@ std::string SystemErrorText(int error);
 std::u16string DecodeText(std::string_view bytes, const std::string &codeSet);
 // The same into `text`, which keeps the capacity it was given when that suffices.
 void DecodeTextInto(std::string_view bytes, const std::string &codeSet, std::u16string &text);
-std::u16string DecodeLocaleText(std::string_view bytes);
 
 // Decodes UTF-8 into `text`; false, and `text` unspecified, on any byte
 // sequence that is not valid UTF-8 (overlong forms and surrogates included).

@@ -9,6 +9,9 @@ namespace vardelle {
 // system_text.cpp. For the halves and their tests, not for the rest of the
 // program.
 
+// Decodes text in the locale's character set (LocaleCodeSet).
+std::u16string DecodeLocaleText(std::string_view bytes);
+
 // A system's message without the full stops, spaces, line breaks and control
 // characters it ends with; for the implementations of SystemErrorText.
 std::string WithoutTrailingStops(std::string text);
