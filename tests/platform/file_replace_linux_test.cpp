@@ -1,10 +1,12 @@
 // A save over an existing file keeps the file what it was (owner, group,
-// mode, ACL, extended attributes, other names), works wherever the file
-// itself may be written, cannot be blocked by another user, and leaves nothing
-// behind when killed. The saves run as other users in child processes, which
-// needs root; numeric ids need no accounts. The file systems that have no
-// nameless files, and a disk that fills up, are stood in for through
-// SaveCalls.
+// mode, ACL, extended attributes, chattr flags, other names), works wherever
+// the file itself may be written (a folder that refuses renames too), cannot
+// be blocked by another user, leaves nothing behind when killed, and holds a
+// request to end the program until it is done. The saves run as other users
+// in child processes, which needs root; numeric ids need no accounts. The
+// file systems that have no nameless files or refuse renames are stood in for
+// through SaveCalls, a disk that fills up through UseDiskRoom; ext2, ext4 and
+// bindfs are mounted for real where the machine lets the test.
 #include "case_name.h"
 #include "failure.h"
 #include "failure_text.h"
