@@ -1,4 +1,6 @@
 #include "file_message.h"
+#include "file_message_shared.h"
+#include "system_file_shared.h"
 
 #include "failure.h"
 #include "system_file.h"

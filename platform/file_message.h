@@ -5,29 +5,11 @@
 
 namespace vardelle {
 
-// Why a file that is neither a regular file nor a folder (a FIFO, a device, a
-// socket) is neither read nor written: the system has no error code for it.
-inline constexpr std::string_view NotRegularFileText = "Not a regular file";
-
-// Why a file is not read whole: it is, or grew while read, past the limit.
-inline constexpr std::string_view FileTooLargeText = "File too large";
-
-// The failures of reading and writing files, in the one form every system
-// uses: "Cannot open file "<absolute path>". <reason>" and its "create" twin
-// name the file as the user gave it; `reason` is the system's own text or one
-// of the texts above.
+// The failure of reading a file, in the one form every system uses:
+// "Cannot open file "<absolute path>". <reason>" names the file as the user
+// gave it; `reason` is the system's own text or one of the texts of
+// file_message_shared.h. Its "create" twin and the write error, which only
+// the platform's saves raise, are there too.
 [[noreturn]] void ThrowCannotOpen(const std::filesystem::path &path, std::string_view reason);
-[[noreturn]] void ThrowCannotCreate(const std::filesystem::path &path, std::string_view reason);
-// The same with the system's text for one of its error codes (SystemErrorText).
-[[noreturn]] void ThrowCannotOpen(const std::filesystem::path &path, int systemError);
-[[noreturn]] void ThrowCannotCreate(const std::filesystem::path &path, int systemError);
-// A write that did not reach the disk whole; the earlier file is kept.
-[[noreturn]] void ThrowWriteError();
-
-// `path` taken against the current folder, without "." and "..", for a
-// message. Files are opened by the path as given; this is only its name. A
-// ".." after a folder that does not exist is kept: the system stops at that
-// folder, and the message must name it ("nodir/../x" is not "x").
-std::filesystem::path AbsoluteWithoutDots(const std::filesystem::path &path);
 
 } // namespace vardelle

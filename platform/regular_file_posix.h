@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_message.h"
+#include "file_message_shared.h"
 #include "system_text.h"
 
 #include <sys/stat.h>

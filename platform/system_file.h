@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,28 +23,16 @@ std::string ReadRegularFile(const std::filesystem::path &path, std::size_t limit
 // attributes, every other name of it); a link to a regular file writes that
 // file and stays a link; a folder, a FIFO or a device is refused. Of two saves
 // of one new name at once, the later one wins. Throws "Cannot create file
-// ..." or "Stream write error".
+// ..." or "Stream write error". A file written in place (one with other
+// names, or whose folder takes no new file) has its earlier content copied
+// aside first and written back on a failure; where even that write fails,
+// or the save is killed, the copy stays, named after the file
+// ("<name>.vardelle-<16 hex digits>.bak", beside it or in the user's
+// temporary folder), and the write error's message names it.
 void ReplaceFileContent(const std::filesystem::path &path, std::string_view bytes);
 
 // A name the user typed, as the system's file names spell it (on POSIX in
 // the locale's character set, on Windows in UTF-16).
 std::filesystem::path PathFromText(std::u16string_view typed);
-
-// The name of `path` for a message, as UTF-8: taken against the current
-// folder, without "." and "..", readable whatever bytes it holds.
-std::string FileNameInMessage(const std::filesystem::path &path);
-
-// What the implementations share, written once in system_file.cpp.
-
-// Reads some of a file into `into`, at most `most` bytes (never 0); gives how
-// many it read, 0 at the end of the file, and throws on a failure.
-using ReadSome = std::function<std::size_t(char *into, std::size_t most)>;
-
-// The rest of the regular file `path` through `readSome`, for
-// ReadRegularFile once the file is open and its `size` known: refuses a file
-// larger than `limit`, or one that grows past it while it is read, with
-// "File too large".
-std::string ReadUpToLimit(
-    const std::filesystem::path &path, std::uint64_t size, std::size_t limit, const ReadSome &readSome);
 
 } // namespace vardelle

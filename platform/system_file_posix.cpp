@@ -1,7 +1,9 @@
 #include "system_file.h"
+#include "system_file_shared.h"
 
 #include "file_descriptor_posix.h"
 #include "file_message.h"
+#include "file_message_shared.h"
 #include "iconv_converter_posix.h"
 #include "readable_file_name_posix.h"
 #include "regular_file_posix.h"

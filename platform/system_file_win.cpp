@@ -1,14 +1,20 @@
 #include "system_file.h"
+#include "system_file_shared.h"
 
 #include "file_message.h"
+#include "file_message_shared.h"
 #include "system_text.h"
 #include "temporary_name.h"
+#include "termination.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace vardelle {
 
@@ -71,34 +77,85 @@ std::uint64_t SizeOf(const std::filesystem::path &path, HANDLE file)
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+// Moves the file's position to `offset`; false on failure.
+bool SeekTo(HANDLE file, std::uint64_t offset)
+{
+    LARGE_INTEGER position {};
+    position.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(file, position, nullptr, FILE_BEGIN);
+}
+
+// Makes the file end at `size`; false on failure.
+bool EndAt(HANDLE file, std::uint64_t size)
+{
+    return SeekTo(file, size) && SetEndOfFile(file);
+}
+
+// How many of `wanted` bytes at the file's position the disk, or its
+// stand-in, takes now; 0 with the system's error for a full disk set.
+DWORD Room(HANDLE file, DWORD wanted)
+{
+    const DiskRoom room = CurrentDiskRoom();
+    if (room == nullptr)
+        return wanted;
+    LARGE_INTEGER here {};
+    LARGE_INTEGER size {};
+    if (!SetFilePointerEx(file, LARGE_INTEGER {}, &here, FILE_CURRENT) || !GetFileSizeEx(file, &size))
+        return 0;
+    const auto taken = static_cast<DWORD>(
+        room(wanted, static_cast<std::uint64_t>(here.QuadPart), static_cast<std::uint64_t>(size.QuadPart)));
+    if (taken == 0)
+        SetLastError(ERROR_DISK_FULL);
+    return taken;
+}
+
+// Every byte at the file's position, or false.
 bool WriteWhole(HANDLE file, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const auto wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), LargestTransfer));
+        const DWORD wanted
+            = Room(file, static_cast<DWORD>(std::min<std::size_t>(bytes.size(), LargestTransfer)));
         DWORD written = 0;
-        if (!WriteFile(file, bytes.data(), wanted, &written, nullptr) || written == 0)
+        if (wanted == 0 || !WriteFile(file, bytes.data(), wanted, &written, nullptr) || written == 0)
             return false;
         bytes.remove_prefix(written);
     }
     return true;
 }
 
-// Opens an existing file to save it, shared with nobody: a file that another
-// program holds open is not saved over. A hold of a moment, as another save
-// has on the file it has just put in place, is waited out for a tenth of a
-// second at most.
-HANDLE OpenToSave(const std::filesystem::path &path)
+// Tries `attempt` again while it fails with an error that `held` finds to be
+// another save's hold on the file: a save has the file it has just put in
+// place open for a moment. Gives up after a tenth of a second by the clock,
+// far longer than such a hold, with the last error set.
+template<typename Attempt, typename Held> bool WaitOutAnotherSave(const Attempt &attempt, const Held &held)
 {
     constexpr ULONGLONG longestWait = 100;
     const ULONGLONG start = GetTickCount64();
     while (true) {
-        const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-            FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION
-            || GetTickCount64() - start > longestWait)
-            return file;
+        if (attempt())
+            return true;
+        const DWORD error = GetLastError();
+        if (!held(error) || GetTickCount64() - start > longestWait) {
+            SetLastError(error);
+            return false;
+        }
         Sleep(1);
     }
+}
+
+// Opens an existing file to save it, shared with nobody: a file that another
+// program holds open is not saved over, but another save's hold is waited out.
+HANDLE OpenToSave(const std::filesystem::path &path)
+{
+    HANDLE file = INVALID_HANDLE_VALUE;
+    WaitOutAnotherSave(
+        [&] {
+            file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                FILE_ATTRIBUTE_NORMAL, nullptr);
+            return file != INVALID_HANDLE_VALUE;
+        },
+        [](DWORD error) { return error == ERROR_SHARING_VIOLATION; });
+    return file;
 }
 
 // The file as it stands when the save starts.
@@ -108,6 +165,20 @@ struct ExistingFile {
     // How many names it has: a save must reach them all.
     DWORD links = 1;
 };
+
+// A path in the form the system gives an open file's, "\\?\C:\..." or
+// "\\?\UNC\server\...", as a user reads it: "C:\..." or "\\server\...".
+std::filesystem::path WithoutLongPathPrefix(std::wstring path)
+{
+    constexpr std::wstring_view longPath = L"\\\\?\\";
+    constexpr std::wstring_view network = L"UNC\\";
+    if (!path.starts_with(longPath))
+        return path;
+    path.erase(0, longPath.size());
+    if (path.starts_with(network))
+        path.replace(0, network.size(), L"\\\\");
+    return path;
+}
 
 // The final path of an open file, or nothing where the system has none.
 std::optional<std::filesystem::path> FinalPath(HANDLE file)
@@ -212,51 +283,98 @@ public:
     // moment, which refuses the replacement until it lets go.
     bool moveTo(const std::filesystem::path &target)
     {
-        for (int attempt = 0; attempt < MoveAttempts; ++attempt) {
-            if (MoveFileExW(
-                    m_path.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH | MOVEFILE_REPLACE_EXISTING)) {
-                m_path.clear();
-                return true;
-            }
-            const DWORD error = GetLastError();
-            if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
-                || GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
-                SetLastError(error);
-                return false;
-            }
-            Sleep(1);
-        }
-        return false;
+        const bool moved = WaitOutAnotherSave(
+            [&] {
+                return MoveFileExW(
+                           m_path.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH | MOVEFILE_REPLACE_EXISTING)
+                    != FALSE;
+            },
+            [&target](DWORD error) {
+                return (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)
+                    && GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
+            });
+        if (moved)
+            m_path.clear();
+        return moved;
     }
 
 private:
-    // About a tenth of a second, far longer than a save holds a renamed file.
-    static constexpr int MoveAttempts = 100;
-
     FileHandle m_file {INVALID_HANDLE_VALUE};
     std::filesystem::path m_path;
     DWORD m_error = ERROR_SUCCESS;
 };
 
-// Moves the file's position to `offset`; false on failure.
-bool SeekTo(HANDLE file, std::uint64_t offset)
-{
-    LARGE_INTEGER position {};
-    position.QuadPart = static_cast<LONGLONG>(offset);
-    return SetFilePointerEx(file, position, nullptr, FILE_BEGIN);
-}
+// A file open for reading and writing, seen by the save in place.
+class HandleSaveFile : public SaveFile {
+public:
+    explicit HandleSaveFile(HANDLE file) : m_file(file) { }
 
-// Makes the file end at `size`; false on failure.
-bool EndAt(HANDLE file, std::uint64_t size)
-{
-    return SeekTo(file, size) && SetEndOfFile(file);
-}
+    std::int64_t readAt(char *into, std::size_t most, std::uint64_t offset) override
+    {
+        DWORD got = 0;
+        if (!SeekTo(m_file, offset)
+            || !ReadFile(m_file, into, static_cast<DWORD>(std::min<std::size_t>(most, LargestTransfer)), &got,
+                nullptr))
+            return -1;
+        return got;
+    }
+    bool writeAt(std::string_view bytes, std::uint64_t offset) override
+    {
+        return SeekTo(m_file, offset) && WriteWhole(m_file, bytes);
+    }
+    bool endAt(std::uint64_t size) override { return EndAt(m_file, size); }
+    bool sync() override { return FlushFileBuffers(m_file); }
+
+private:
+    HANDLE m_file;
+};
+
+// A copy of the earlier content that the save owns and closes.
+class OwnCopy : public HandleSaveFile {
+public:
+    explicit OwnCopy(HANDLE file) : HandleSaveFile(file), m_handle(file) { }
+
+private:
+    FileHandle m_handle;
+};
+
+// Copies beside the file, else in the user's temporary folder.
+class WindowsCopyMaker : public CopyMaker {
+public:
+    using CopyMaker::CopyMaker;
+
+    std::vector<std::filesystem::path> folders() const override
+    {
+        std::vector<std::filesystem::path> found {target().parent_path()};
+        std::wstring temporary(MAX_PATH + 1, L'\0');
+        const DWORD length = GetTempPathW(static_cast<DWORD>(temporary.size()), temporary.data());
+        if (length > 0 && length < temporary.size()) {
+            temporary.resize(length);
+            found.emplace_back(temporary);
+        }
+        return found;
+    }
+
+    Creation create(const std::filesystem::path &name, std::unique_ptr<SaveFile> &file) const override
+    {
+        const HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+            FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            file = std::make_unique<OwnCopy>(handle);
+            return Creation::Made;
+        }
+        return GetLastError() == ERROR_FILE_EXISTS ? Creation::NameTaken : Creation::Failed;
+    }
+
+    void remove(std::unique_ptr<SaveFile> file, const std::filesystem::path &name) const override
+    {
+        file.reset();
+        DeleteFileW(name.c_str());
+    }
+};
 
 // Writes the content into the file itself, for a file with other names or
-// where no file can be put beside it. The part past the old end goes first
-// and is flushed: it is all the room the save needs that the file does not
-// have, and writing it leaves the old content untouched, so that a full disk
-// only has to cut the file back to its old length.
+// where no file can be put beside it.
 void WriteInPlace(
     const std::filesystem::path &shown, const std::filesystem::path &target, std::string_view bytes)
 {
@@ -266,18 +384,9 @@ void WriteInPlace(
     LARGE_INTEGER oldSize {};
     if (!GetFileSizeEx(file.get(), &oldSize))
         ThrowWriteError();
-    const auto old = static_cast<std::uint64_t>(oldSize.QuadPart);
-    if (bytes.size() > old) {
-        if (!SeekTo(file.get(), old) || !WriteWhole(file.get(), bytes.substr(static_cast<std::size_t>(old)))
-            || !FlushFileBuffers(file.get())) {
-            EndAt(file.get(), old);
-            ThrowWriteError();
-        }
-    }
-    const std::string_view head
-        = bytes.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), old)));
-    if (!SeekTo(file.get(), 0) || !WriteWhole(file.get(), head) || !EndAt(file.get(), bytes.size())
-        || !FlushFileBuffers(file.get()) || !file.close())
+    HandleSaveFile saved(file.get());
+    WriteInPlace(saved, static_cast<std::uint64_t>(oldSize.QuadPart), bytes, WindowsCopyMaker(target));
+    if (!file.close())
         ThrowWriteError();
 }
 
@@ -285,10 +394,12 @@ void WriteInPlace(
 
 std::string ReadRegularFile(const std::filesystem::path &path, std::size_t limit)
 {
-    // Others may go on reading and writing the file meanwhile, as they may
-    // while any editor reads it; a file that grows is still bounded by `limit`.
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Others may go on reading, writing, renaming and removing the file
+    // meanwhile, as they may while any editor reads it; a file that grows is
+    // still bounded by `limit`.
+    FileHandle file(
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.isOpen())
         ThrowCannotOpen(path, LastErrorText());
     if (const std::optional<std::string> reason = WhyNotRegular(file.get()))
@@ -304,6 +415,8 @@ std::string ReadRegularFile(const std::filesystem::path &path, std::size_t limit
 
 void ReplaceFileContent(const std::filesystem::path &path, std::string_view bytes)
 {
+    // Ended meanwhile, the program ends once the save is done.
+    const TerminationDeferred deferred;
     const std::optional<ExistingFile> existing = ExistingTarget(path);
     const std::filesystem::path target = existing ? existing->path : path;
     // ReplaceFileW keeps attributes and access lists but not other names:
@@ -339,7 +452,8 @@ std::string FileNameInMessage(const std::filesystem::path &path)
     // Windows takes "." and ".." away from a name before it looks for any
     // folder in it, so "nodir\..\x" is "x" here, as the message says.
     std::error_code unknownFolder;
-    std::filesystem::path full = std::filesystem::absolute(path, unknownFolder).lexically_normal();
+    std::filesystem::path full
+        = std::filesystem::absolute(WithoutLongPathPrefix(path.native()), unknownFolder).lexically_normal();
     if (unknownFolder || full.empty())
         full = path;
     const std::wstring &native = full.native();

@@ -1,4 +1,5 @@
 #include "system_text.h"
+#include "system_text_shared.h"
 
 #include <algorithm>
 #include <cctype>

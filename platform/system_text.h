@@ -28,7 +28,6 @@ std::string SystemErrorText(int error);
 std::u16string DecodeText(std::string_view bytes, const std::string &codeSet);
 // The same into `text`, which keeps the capacity it was given when that suffices.
 void DecodeTextInto(std::string_view bytes, const std::string &codeSet, std::u16string &text);
-std::u16string DecodeLocaleText(std::string_view bytes);
 
 // Decodes UTF-8 into `text`; false, and `text` unspecified, on any byte
 // sequence that is not valid UTF-8 (overlong forms and surrogates included).
@@ -38,27 +37,8 @@ bool DecodeUtf8Strictly(std::string_view bytes, std::u16string &text);
 // one where the system knows one, else "?".
 std::string EncodeText(std::u16string_view text, const std::string &codeSet);
 
-// Converts between UTF-16 and UTF-8; what cannot be converted (an unpaired
-// surrogate, a byte that is not UTF-8) becomes U+FFFD. For messages and names.
+// Converts UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD. For
+// messages and names.
 std::string ToUtf8(std::u16string_view text);
-std::u16string FromUtf8(std::string_view text);
-
-// What the implementations share, written once in system_text.cpp.
-
-// A system's message without the full stops, spaces, line breaks and control
-// characters it ends with; for the implementations of SystemErrorText.
-std::string WithoutTrailingStops(std::string text);
-
-// A character-set name with its ASCII letters in upper case, since the names
-// are compared whatever case they are spelled in.
-std::string UpperCased(std::string name);
-
-// Whether a UTF-16 unit is the first half of a surrogate pair, which must not
-// be cut from its second half.
-bool IsHighSurrogate(char16_t unit);
-
-// UTF-16 text as it may come from an editor can hold half a surrogate pair,
-// which not every conversion takes; each such half becomes U+FFFD.
-std::u16string WithoutLoneSurrogates(std::u16string_view text);
 
 } // namespace vardelle

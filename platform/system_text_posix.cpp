@@ -1,4 +1,5 @@
 #include "system_text.h"
+#include "system_text_shared.h"
 
 #include "iconv_converter_posix.h"
 
@@ -70,11 +71,6 @@ std::string ToUtf8(std::u16string_view text)
         converter.convert(BytesOf(repaired), utf8);
     }
     return utf8;
-}
-
-std::u16string FromUtf8(std::string_view text)
-{
-    return DecodeText(text, "UTF-8");
 }
 
 } // namespace vardelle

@@ -1,4 +1,5 @@
 #include "system_text.h"
+#include "system_text_shared.h"
 
 #include "failure.h"
 
@@ -168,12 +169,6 @@ std::string ToUtf8(std::u16string_view text)
 {
     // The system's UTF-8 conversion turns an unpaired surrogate into U+FFFD.
     return EncodeText(text, "UTF-8");
-}
-
-std::u16string FromUtf8(std::string_view text)
-{
-    // And a byte that is not UTF-8 into U+FFFD.
-    return DecodeText(text, "UTF-8");
 }
 
 } // namespace vardelle

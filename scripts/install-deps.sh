@@ -30,8 +30,9 @@ test=(
   clang-14 libclang-rt-14-dev clang-format clang-tidy
   # The compiler's cache, so that a second run compiles only what changed.
   ccache
-  # An ext2 image for the save test on a file system without fallocate.
-  e2fsprogs
+  # An ext2 image for the save test on a file system without fallocate, and
+  # a FUSE folder that refuses renames for the save test of such a folder.
+  e2fsprogs bindfs
   # A display for the window tests, and the accessibility bus they read.
   xvfb xauth openbox dbus at-spi2-core python3 python3-pyatspi xdotool
   # The real program driven from outside: its windows listed and looked at

@@ -11,10 +11,11 @@ namespace vardelle {
 // folder, the name spelled in the locale's character set) in the locale's
 // character set; `text` is the box's text with its lines broken by '\n', and
 // each break is written as CR LF. The save keeps the earlier file what it was
-// (owner, group, permissions, other names) and leaves it whole when it fails
-// (ReplaceFileContent). A link to a regular file saves that file; a folder, a
-// FIFO or a device under the name is refused. Throws Failure: "Cannot create
-// file "<absolute path>". <reason>" or "Stream write error".
+// (owner, group, permissions, other names) and leaves it whole when it fails,
+// or names the copy that holds it where it cannot (ReplaceFileContent). A
+// link to a regular file saves that file; a folder, a FIFO or a device under
+// the name is refused. Throws Failure: "Cannot create file "<absolute
+// path>". <reason>" or "Stream write error".
 void SaveCsv(const QString &typedName, const QString &text);
 
 // The same in the character set `codeSet` (an iconv name) instead of the locale's.

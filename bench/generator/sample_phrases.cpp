@@ -42,7 +42,7 @@ std::u16string SamplePhraseText(int list, std::size_t count)
     const Pool &pool = Pools.at(static_cast<std::size_t>(list - 1));
     std::vector<std::u16string> decoded;
     for (const std::string_view phrase : pool)
-        decoded.push_back(FromUtf8(phrase) + u"\r\n");
+        decoded.push_back(DecodeText(phrase, "UTF-8") + u"\r\n");
     std::u16string text;
     text.reserve(count * (decoded.front().size() + 8));
     for (std::size_t i = 0; i < count; ++i)

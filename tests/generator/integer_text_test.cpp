@@ -39,7 +39,7 @@ class InvalidIntegerText : public testing::TestWithParam<std::u16string> { };
 TEST_P(InvalidIntegerText, FailsNamingTheText)
 {
     const std::u16string expected = u"'" + GetParam() + u"' is not a valid integer value";
-    EXPECT_EQ(FromUtf8(test::FailureText([] { IntegerFromText(GetParam()); })), expected);
+    EXPECT_EQ(test::FailureText([] { IntegerFromText(GetParam()); }), ToUtf8(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, InvalidIntegerText,

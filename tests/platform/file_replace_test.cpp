@@ -1,17 +1,22 @@
 // A save replaces a file's content, creating it where there is none, and
 // keeps every other name of the file; two saves of one new name at once both
-// succeed and the later one wins. Every system runs these cases.
+// succeed and the later one wins; a save that the disk fails, or that is
+// killed half-way, leaves the earlier content where the user finds it. Every
+// system runs these cases.
 #include "case_name.h"
 #include "failure_text.h"
 #include "file_save_cases.h"
 #include "system_file.h"
+#include "system_file_shared.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 namespace vardelle::test {
@@ -32,6 +37,76 @@ std::string Content(const fs::path &path)
 void Put(const fs::path &path, const std::string &bytes)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The disk's stand-in: what is left of it, and how it fails.
+std::uint64_t g_room = 0;
+bool g_copyOnWrite = false;
+Fault g_fault = Fault::FullDisk;
+// Whether the first overwrite has gone half-way, and whether the one refusal
+// of OverwriteRefusedOnce is spent.
+bool g_halfWay = false;
+bool g_refused = false;
+// What a save killed half-way exits with.
+constexpr int Killed = 9;
+
+// Writing at or past the end of a file takes room; overwriting takes none,
+// unless the file system writes every change to new room.
+std::size_t FullDisk(std::size_t size, std::uint64_t offset, std::uint64_t end)
+{
+    const std::uint64_t free
+        = g_copyOnWrite || offset >= end ? 0 : std::min<std::uint64_t>(size, end - offset);
+    const std::uint64_t taken = std::min<std::uint64_t>(size, free + g_room);
+    g_room -= taken - std::min(taken, free);
+    return static_cast<std::size_t>(taken);
+}
+
+// The first overwrite (a write below the file's end) goes half-way; what
+// happens to the rest of it and to the overwrites after is the fault's.
+std::size_t FailingOverwrite(std::size_t size, std::uint64_t offset, std::uint64_t end)
+{
+    if (offset >= end)
+        return size;
+    if (!g_halfWay) {
+        g_halfWay = true;
+        return std::max<std::size_t>(size / 2, 1);
+    }
+    switch (g_fault) {
+    case Fault::OverwriteRefusedOnce:
+        if (g_refused)
+            return size;
+        g_refused = true;
+        return 0;
+    case Fault::OverwriteRefusedForGood:
+        return 0;
+    case Fault::KilledHalfWay:
+    case Fault::FullDisk:
+        break;
+    }
+    std::_Exit(Killed);
+}
+
+void UseFaultyDisk(Fault fault, std::uint64_t room, bool copyOnWrite)
+{
+    g_fault = fault;
+    g_room = room;
+    g_copyOnWrite = copyOnWrite;
+    g_halfWay = false;
+    g_refused = false;
+    UseDiskRoom(fault == Fault::FullDisk ? &FullDisk : &FailingOverwrite);
+}
+
+// The copies of `file` a save keeps beside it: "<name>.vardelle-<16 hex>.bak".
+std::vector<fs::path> CopiesOf(const fs::path &folder, const std::string &file)
+{
+    std::vector<fs::path> copies;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(file + ".vardelle-") && name.ends_with(".bak")
+            && name.size() == file.size() + 30)
+            copies.push_back(entry.path());
+    }
+    return copies;
 }
 
 } // namespace
@@ -98,6 +173,119 @@ TEST_P(FileSave, LeavesEveryNameAsExpected)
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySystem, FileSave, ::testing::ValuesIn(SharedSaveCases()), CaseName());
+
+std::vector<DiskCase> DiskCases()
+{
+    // An earlier file of 1000 bytes saved over in place needs 1000 bytes for
+    // the copy of it, and a new content of 2048 bytes 1048 more past its end.
+    return {
+        {"InPlaceGrowthFits", true, 1000, 2048, Fault::FullDisk, 2048, false, Outcome::Saved},
+        {"InPlaceGrowthCutShort", true, 1000, 2048, Fault::FullDisk, 1500, false, Outcome::Unchanged},
+        {"InPlaceGrowthWithNoRoom", true, 1000, 2048, Fault::FullDisk, 0, false, Outcome::Unchanged},
+        {"InPlaceShorterFits", true, 2048, 1000, Fault::FullDisk, 2048, false, Outcome::Saved},
+        {"InPlaceNoRoomForTheCopy", true, 2048, 1000, Fault::FullDisk, 500, false, Outcome::Unchanged},
+        {"OverwriteFitsOnCopyOnWrite", true, 1000, 1000, Fault::FullDisk, 2000, true, Outcome::Saved},
+        // Putting the earlier content back takes room again, which is gone.
+        {"OverwriteCutShortOnCopyOnWrite", true, 1000, 1000, Fault::FullDisk, 1500, true, Outcome::CopyNamed},
+        {"OverwriteRefusedHalfWay", true, 1000, 2048, Fault::OverwriteRefusedOnce, 0, false,
+            Outcome::Unchanged},
+        {"ShorterOverwriteRefusedHalfWay", true, 2048, 1000, Fault::OverwriteRefusedOnce, 0, false,
+            Outcome::Unchanged},
+        {"OverwriteAndGoingBackRefused", true, 1000, 2048, Fault::OverwriteRefusedForGood, 0, false,
+            Outcome::CopyNamed},
+        {"NewContentCutShort", false, 1000, 2048, Fault::FullDisk, 1500, false, Outcome::Unchanged},
+        {"NewContentFits", false, 1000, 2048, Fault::FullDisk, 2048, false, Outcome::Saved},
+    };
+}
+
+void ExpectDiskCase(const DiskCase &c)
+{
+    const std::string earlier(c.earlierSize, 'e');
+    const std::string text(c.newSize, 'n');
+    Put("out.csv", earlier);
+    std::vector<std::pair<fs::path, std::string>> before {{"out.csv", earlier}};
+    if (c.secondName) {
+        fs::create_hard_link("out.csv", "other.csv");
+        before.insert(before.begin(), {"other.csv", earlier});
+    }
+    const auto copiesElsewhere = [] { return CopiesOf(fs::temp_directory_path(), "out.csv"); };
+    const std::vector<fs::path> elsewhereBefore = copiesElsewhere();
+
+    UseFaultyDisk(c.fault, c.room, c.copyOnWrite);
+    const std::string thrown = FailureText([&text] { ReplaceFileContent("out.csv", text); });
+    UseDiskRoom(nullptr);
+
+    switch (c.outcome) {
+    case Outcome::Saved:
+        EXPECT_EQ(thrown, NoFailure);
+        EXPECT_EQ(Content("out.csv"), text);
+        EXPECT_EQ(FolderContents().size(), before.size());
+        break;
+    case Outcome::Unchanged:
+        EXPECT_EQ(thrown, "Stream write error");
+        EXPECT_EQ(FolderContents(), before);
+        break;
+    case Outcome::CopyNamed: {
+        const std::vector<fs::path> copies = CopiesOf(fs::current_path(), "out.csv");
+        ASSERT_EQ(copies.size(), 1U) << thrown;
+        EXPECT_EQ(thrown, CopyKeptText(copies.front()));
+        EXPECT_EQ(Content(copies.front()), earlier);
+        EXPECT_NE(Content("out.csv"), earlier);
+        break;
+    }
+    }
+    EXPECT_EQ(copiesElsewhere(), elsewhereBefore);
+}
+
+TEST_P(SaveOnFaultyDisk, SucceedsGoesBackOrNamesTheCopy)
+{
+    ExpectDiskCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySystem, SaveOnFaultyDisk, ::testing::ValuesIn(DiskCases()), CaseName());
+
+// The folder of a save killed half-way. A death test's child may run the
+// test from its start in a process of its own (on Windows it does), and must
+// then find the folder the test made, which it learns from the environment.
+fs::path KilledSaveFolder()
+{
+    constexpr const char *variable = "VARDELLE_KILLED_SAVE_FOLDER";
+    if (const char *given = std::getenv(variable))
+        return given;
+    static std::string setting;
+    const fs::path folder = fs::current_path();
+    setting = std::string(variable) + "=" + folder.string();
+    ::putenv(setting.data());
+    return folder;
+}
+
+// A save killed while it overwrites the file leaves the earlier content in a
+// copy beside the file, named after it, for the user to find.
+TEST(SaveKilledHalfWay, LeavesTheCopyNamedAfterTheFile)
+{
+    const TempCurrentFolder current;
+    const fs::path folder = KilledSaveFolder();
+    fs::current_path(folder);
+    const std::string earlier(1000, 'e');
+    const std::string text(2048, 'n');
+    Put("out.csv", earlier);
+    std::error_code already;
+    fs::create_hard_link("out.csv", "other.csv", already);
+
+    EXPECT_EXIT(
+        {
+            UseFaultyDisk(Fault::KilledHalfWay, 0, false);
+            ReplaceFileContent("out.csv", text);
+        },
+        ::testing::ExitedWithCode(Killed), "");
+
+    const std::vector<fs::path> copies = CopiesOf(folder, "out.csv");
+    ASSERT_EQ(copies.size(), 1U);
+    EXPECT_EQ(Content(copies.front()), earlier);
+    EXPECT_EQ(Content("other.csv"), text.substr(0, 500) + earlier.substr(500) + text.substr(1000));
+    fs::remove(copies.front());
+    fs::current_path(current.path());
+}
 
 // Two saves of one new name at the same moment, as from two instances of the
 // program: neither fails, and the file holds one whole content.

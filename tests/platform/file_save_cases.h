@@ -4,6 +4,7 @@
 
 #include "temp_current_folder.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -35,6 +36,43 @@ SaveCase LongestNameCase(const char *name, bool existing, std::size_t length);
 std::vector<std::pair<std::filesystem::path, std::string>> FolderContents();
 
 class FileSave : public ::testing::TestWithParam<SaveCase> {
+protected:
+    TempCurrentFolder m_folder;
+};
+
+// What a save on a disk that fails comes to.
+enum class Outcome {
+    Saved, // the new content is in place
+    Unchanged, // "Stream write error", and every file as it was
+    CopyNamed, // the earlier content could not be put back: the message names the copy that holds it
+};
+
+// How the disk's stand-in fails a save.
+enum class Fault {
+    FullDisk, // `room` bytes left; overwriting takes room too where `copyOnWrite`
+    OverwriteRefusedOnce, // half of the first overwrite goes, its rest is refused once
+    OverwriteRefusedForGood, // half of the first overwrite goes, then every overwrite is refused
+    KilledHalfWay, // half of the first overwrite goes, then the process ends at once
+};
+
+struct DiskCase {
+    const char *name;
+    // A second name makes the save write the file in place.
+    bool secondName;
+    std::size_t earlierSize;
+    std::size_t newSize;
+    Fault fault;
+    std::uint64_t room;
+    bool copyOnWrite;
+    Outcome outcome;
+};
+
+std::vector<DiskCase> DiskCases();
+
+// Saves as `c` says on the disk's stand-in and checks the outcome.
+void ExpectDiskCase(const DiskCase &c);
+
+class SaveOnFaultyDisk : public ::testing::TestWithParam<DiskCase> {
 protected:
     TempCurrentFolder m_folder;
 };

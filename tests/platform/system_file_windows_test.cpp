@@ -156,6 +156,12 @@ INSTANTIATE_TEST_SUITE_P(Holders, ReadBesideAHolder,
         HolderCase {"WriterSharingReadingAndWriting", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
             std::nullopt},
         HolderCase {"WriterSharingReading", GENERIC_WRITE, FILE_SHARE_READ, std::nullopt},
+        // A writer that may remove or rename the file, as some editors and
+        // synchronising tools hold it.
+        HolderCase {"WriterSharingDeletion", GENERIC_WRITE,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, std::nullopt},
+        HolderCase {"WriterThatMayDelete", GENERIC_WRITE | DELETE,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, std::nullopt},
         HolderCase {"WriterSharingOnlyWriting", GENERIC_WRITE, FILE_SHARE_WRITE, ERROR_SHARING_VIOLATION}),
     test::CaseName {});
 

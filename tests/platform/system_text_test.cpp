@@ -2,6 +2,7 @@
 // conversions between UTF-16 and UTF-8 that messages and names use.
 #include "case_name.h"
 #include "system_text.h"
+#include "system_text_shared.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,6 @@ TEST(Utf8ConversionTest, LoneSurrogatesBecomeReplacementCharacters)
         "a\xEF\xBF\xBD"
         "b\xEF\xBF\xBD");
     EXPECT_EQ(ToUtf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
-    EXPECT_EQ(FromUtf8("\xD0\x9F\xFF"), u"П\uFFFD");
 }
 
 // A message's reason ends where its text ends.

@@ -94,10 +94,9 @@ INSTANTIATE_TEST_SUITE_P(CodePages, SystemTextWindowsEncode,
         EncodeRow {"Utf8AllOfThem", "UTF-8", u"中П", "\xE4\xB8\xAD\xD0\x9F"}),
     test::CaseName {});
 
-TEST(SystemTextWindows, Utf8ConversionsReplaceWhatCannotBeConverted)
+TEST(SystemTextWindows, Utf8ConversionReplacesWhatCannotBeConverted)
 {
     EXPECT_EQ(ToUtf8(u"П\xDC00"), "\xD0\x9F\xEF\xBF\xBD");
-    EXPECT_EQ(FromUtf8("\xD0\x9F\xFF"), u"П\uFFFD");
 }
 
 // The system's own text, as FormatMessageW gives it in the user's language.

@@ -302,6 +302,50 @@ INSTANTIATE_TEST_SUITE_P(Export, FullDisk,
 INSTANTIATE_TEST_SUITE_P(InPlace, FullDisk,
     ::testing::Combine(::testing::Values(16383, 16385, 100000), ::testing::Values(true)), FullDiskCaseName);
 
+// A file with a second name saved on a full disk with a text no longer than
+// its own: overwriting it needs no more room, and the copy of the earlier
+// text that the save keeps meanwhile goes to the user's temporary folder,
+// where there is room. The save succeeds and leaves no copy anywhere.
+class FullDiskShorterInPlace : public FullDisk { };
+
+TEST_F(FullDiskShorterInPlace, SucceedsWithTheCopyInTheTemporaryFolder)
+{
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("small")));
+    const auto copies = [] {
+        return QDir(QDir::tempPath())
+            .entryList({QStringLiteral("out.csv.vardelle-*")}, QDir::Files | QDir::Hidden);
+    };
+    const QStringList copiesBefore = copies();
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (!mountSmallFileSystem("small") || chdir("small") != 0)
+            _exit(NoFolder);
+        put(QStringLiteral("out.csv"), EarlierText);
+        if (link("out.csv", "second.csv") != 0)
+            _exit(NoFolder);
+        fillUp();
+        if (FailureText([] { SaveCsv(QStringLiteral("out"), QStringLiteral("Later\n"), "ISO-8859-1"); })
+            != NoFailure)
+            _exit(OtherMessage);
+        if (contents(QStringLiteral("second.csv")) != "Later\r\n")
+            _exit(EarlierFileChanged);
+        const QStringList expected {
+            QStringLiteral("filler"), QStringLiteral("out.csv"), QStringLiteral("second.csv")};
+        _exit(QDir::current().entryList(QDir::Files | QDir::Hidden, QDir::Name) == expected
+                ? SaveSucceeded
+                : LeftOverEntries);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == NoFolder)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    EXPECT_EQ(WEXITSTATUS(status), SaveSucceeded)
+        << "3: the save failed, 4: the other name does not show the new text, 5: other files were left";
+    EXPECT_EQ(copies(), copiesBefore);
+}
+
 // Nodes that are not regular files are never written, replaced or removed.
 struct NodeCase {
     const char *name;

@@ -2,15 +2,19 @@
 // group, mode, ACL, extended attributes, flags and other names. The new
 // content is written to a file of its own and renamed over the old one only
 // when that file can take the old one's place exactly; otherwise the old file
-// is written in place, in an order that lets a full disk leave it whole.
-#include "file_replace_posix.h"
+// is written in place (WriteInPlace), with its earlier content copied aside
+// to go back to.
+#include "file_replace_linux.h"
 
-#include "file_attributes_posix.h"
+#include "file_attributes_linux.h"
 #include "file_descriptor_posix.h"
 #include "file_message.h"
+#include "file_message_shared.h"
 #include "regular_file_posix.h"
 #include "system_file.h"
+#include "system_file_shared.h"
 #include "temporary_name.h"
+#include "termination.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -20,10 +24,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace vardelle {
 
@@ -49,11 +56,29 @@ std::filesystem::path FolderOf(const std::filesystem::path &file)
     return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
+// Some of `bytes` from `offset` on, as much as the disk (or its stand-in)
+// takes now: how many, or -1 with errno set.
+ssize_t WriteSome(int fd, std::string_view bytes, off_t offset)
+{
+    std::size_t size = bytes.size();
+    if (const DiskRoom room = CurrentDiskRoom()) {
+        struct stat status { };
+        if (::fstat(fd, &status) != 0)
+            return -1;
+        size = room(size, static_cast<std::uint64_t>(offset), static_cast<std::uint64_t>(status.st_size));
+        if (size == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+    }
+    return ::pwrite(fd, bytes.data(), size, offset);
+}
+
 // Every byte written from `offset` on, or false with errno set.
 bool WriteWhole(int fd, std::string_view bytes, off_t offset)
 {
     while (!bytes.empty()) {
-        const ssize_t written = g_calls.writeAt(fd, bytes.data(), bytes.size(), offset);
+        const ssize_t written = WriteSome(fd, bytes, offset);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -103,8 +128,10 @@ public:
     explicit TemporaryEntry(std::filesystem::path path = {}) : m_path(std::move(path)) { }
     ~TemporaryEntry()
     {
+        const int error = errno;
         if (!m_path.empty())
             ::unlink(m_path.c_str());
+        errno = error;
     }
     TemporaryEntry(const TemporaryEntry &) = delete;
     TemporaryEntry &operator=(const TemporaryEntry &) = delete;
@@ -115,6 +142,10 @@ public:
     // set and nothing changed.
     bool renameTo(const std::filesystem::path &target)
     {
+        if (!g_calls.renames) {
+            errno = EPERM;
+            return false;
+        }
         if (::rename(m_path.c_str(), target.c_str()) != 0)
             return false;
         m_path.clear();
@@ -146,6 +177,11 @@ public:
 protected:
     explicit NewFile(int fd) : m_file(fd) { }
 
+    // Closes the file before its temporary name goes: a file system that
+    // sees an open file removed may keep it under yet another name (FUSE
+    // does), which a folder that refuses renames then keeps for good.
+    void closeFile() { m_file.close(); }
+
 private:
     FileDescriptor m_file;
 };
@@ -161,7 +197,12 @@ public:
     {
         TemporaryEntry entry(CreateUnderTemporaryName(
             m_folder, [this](const std::filesystem::path &name) { return CreationAfter(linkAs(name)); }));
-        return entry.exists() && entry.renameTo(target);
+        if (entry.exists() && entry.renameTo(target))
+            return true;
+        const int error = errno;
+        closeFile();
+        errno = error;
+        return false;
     }
 
 private:
@@ -184,6 +225,9 @@ private:
 class NamedFile : public NewFile {
 public:
     NamedFile(int fd, std::filesystem::path name) : NewFile(fd), m_entry(std::move(name)) { }
+    ~NamedFile() override { closeFile(); }
+    NamedFile(const NamedFile &) = delete;
+    NamedFile &operator=(const NamedFile &) = delete;
 
     bool replace(const std::filesystem::path &target) override { return m_entry.renameTo(target); }
 
@@ -238,25 +282,80 @@ bool TakeIdentity(int fd, int oldFd, const struct stat &old)
         && (now.st_mode & 07777) == (old.st_mode & 07777);
 }
 
-// Writes the content into the old file itself, of `oldSize` bytes. The part
-// past the old end goes first and is synced: it is all the room the save
-// needs that the file does not have, and writing it leaves the old content
-// untouched, so that a full disk only has to cut the file back to its old
-// length. This asks nothing of the file system beyond writing (no fallocate,
-// which some have not, and which can fail after growing the file).
-void WriteInPlace(FileDescriptor &file, off_t oldSize, std::string_view bytes)
-{
-    const auto size = static_cast<off_t>(bytes.size());
-    if (size > oldSize) {
-        const std::string_view tail = bytes.substr(static_cast<std::size_t>(oldSize));
-        if (!WriteWhole(file.get(), tail, oldSize) || !Synced(file.get())) {
-            [[maybe_unused]] const int ignored = ::ftruncate(file.get(), oldSize);
-            ThrowWriteError();
+// A file open for reading and writing, seen by the save in place.
+class DescriptorSaveFile : public SaveFile {
+public:
+    explicit DescriptorSaveFile(int fd) : m_fd(fd) { }
+
+    std::int64_t readAt(char *into, std::size_t most, std::uint64_t offset) override
+    {
+        while (true) {
+            const ssize_t got = ::pread(m_fd, into, most, static_cast<off_t>(offset));
+            if (got >= 0 || errno != EINTR)
+                return got;
         }
     }
-    const std::string_view head = bytes.substr(0, static_cast<std::size_t>(std::min(size, oldSize)));
-    if (!WriteWhole(file.get(), head, 0) || ::ftruncate(file.get(), size) != 0 || !Synced(file.get())
-        || !file.close())
+    bool writeAt(std::string_view bytes, std::uint64_t offset) override
+    {
+        return WriteWhole(m_fd, bytes, static_cast<off_t>(offset));
+    }
+    bool endAt(std::uint64_t size) override { return ::ftruncate(m_fd, static_cast<off_t>(size)) == 0; }
+    bool sync() override { return Synced(m_fd); }
+
+private:
+    int m_fd;
+};
+
+// A copy of the earlier content that the save owns and closes.
+class OwnCopy : public DescriptorSaveFile {
+public:
+    explicit OwnCopy(int fd) : DescriptorSaveFile(fd), m_file(fd) { }
+
+private:
+    FileDescriptor m_file;
+};
+
+// Copies beside the file where its folder keeps no entry for good, else in
+// the user's temporary folder ($TMPDIR or /tmp); readable by the user alone.
+class PosixCopyMaker : public CopyMaker {
+public:
+    using CopyMaker::CopyMaker;
+
+    std::vector<std::filesystem::path> folders() const override
+    {
+        std::vector<std::filesystem::path> found;
+        const std::filesystem::path beside = FolderOf(target());
+        if (!IsAppendOnly(beside))
+            found.push_back(beside);
+        std::error_code none;
+        std::filesystem::path temporary = std::filesystem::temp_directory_path(none);
+        if (!none)
+            found.push_back(std::move(temporary));
+        return found;
+    }
+
+    Creation create(const std::filesystem::path &name, std::unique_ptr<SaveFile> &file) const override
+    {
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            file = std::make_unique<OwnCopy>(fd);
+        return CreationAfter(fd >= 0);
+    }
+
+    void remove(std::unique_ptr<SaveFile> file, const std::filesystem::path &name) const override
+    {
+        file.reset();
+        ::unlink(name.c_str());
+    }
+};
+
+// Writes the content into the old file itself, open for reading and writing.
+void WriteInPlace(
+    FileDescriptor &file, off_t oldSize, const std::filesystem::path &target, std::string_view bytes)
+{
+    DescriptorSaveFile saved(file.get());
+    WriteInPlace(saved, static_cast<std::uint64_t>(oldSize), bytes, PosixCopyMaker(target));
+    if (!file.close())
         ThrowWriteError();
 }
 
@@ -266,12 +365,12 @@ void CreateInPlace(
     const std::filesystem::path &shown, const std::filesystem::path &target, std::string_view bytes)
 {
     FileDescriptor file(
-        ::open(target.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+        ::open(target.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
     struct stat status { };
     if (!file.isOpen() || ::fstat(file.get(), &status) != 0)
         ThrowCannotCreate(shown, errno);
     RequireRegularFile(shown, status, ThrowCannotCreate);
-    WriteInPlace(file, status.st_size, bytes);
+    WriteInPlace(file, status.st_size, target, bytes);
 }
 
 void CreateNew(
@@ -282,19 +381,25 @@ void CreateNew(
         CreateInPlace(shown, target, bytes);
         return;
     }
-    const std::unique_ptr<NewFile> file = OpenNewFile(folder);
+    std::unique_ptr<NewFile> file = OpenNewFile(folder);
     if (!file)
         ThrowCannotCreate(shown, errno); // a missing folder shows here
     if (!file->write(bytes))
         ThrowWriteError();
-    if (!file->replace(target))
-        ThrowCannotCreate(shown, errno);
-    SyncFolder(folder);
+    if (file->replace(target)) {
+        SyncFolder(folder);
+        return;
+    }
+    // A folder that takes new files but refuses renames (a FUSE file system
+    // mounted so) gets the file under its own name, written in place.
+    file.reset();
+    CreateInPlace(shown, target, bytes);
 }
 
-// Saves over the regular file `target`, open for writing as `old`.
-void SaveOver(FileDescriptor &old, const struct stat &status, const std::filesystem::path &target,
-    std::string_view bytes)
+// Saves over the regular file `target`, open for writing as `old`, and for
+// reading too where `readable`.
+void SaveOver(FileDescriptor &old, bool readable, const struct stat &status,
+    const std::filesystem::path &shown, const std::filesystem::path &target, std::string_view bytes)
 {
     const std::filesystem::path folder = FolderOf(target);
     // Another name of the file must see the save, and a folder that keeps
@@ -311,7 +416,11 @@ void SaveOver(FileDescriptor &old, const struct stat &status, const std::filesys
             }
         }
     }
-    WriteInPlace(old, status.st_size, bytes);
+    // Writing in place keeps a copy of the earlier content, which a file the
+    // user may write but not read cannot give.
+    if (!readable && status.st_size > 0)
+        ThrowCannotCreate(shown, EACCES);
+    WriteInPlace(old, status.st_size, target, bytes);
 }
 
 } // namespace
@@ -323,6 +432,8 @@ void UseSaveCalls(const SaveCalls &calls)
 
 void ReplaceFileContent(const std::filesystem::path &path, std::string_view bytes)
 {
+    // Ended meanwhile, the program ends once the save is done.
+    const TerminationDeferred deferred;
     if (path.native().find('\0') != std::string::npos)
         ThrowCannotCreate(path, EINVAL);
     const std::filesystem::path target = ResolvedTarget(path);
@@ -339,13 +450,17 @@ void ReplaceFileContent(const std::filesystem::path &path, std::string_view byte
     // Opening for writing is what tells whether the user may change the
     // file; O_NONBLOCK keeps a FIFO put there after the look from holding
     // the open until a reader comes.
-    FileDescriptor old(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    constexpr int openFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    FileDescriptor old(::open(target.c_str(), O_RDWR | openFlags));
+    const bool readable = old.isOpen();
+    if (!readable && errno == EACCES)
+        old.reset(::open(target.c_str(), O_WRONLY | openFlags));
     if (!old.isOpen())
         ThrowCannotCreate(path, errno);
     if (::fstat(old.get(), &status) != 0)
         ThrowCannotCreate(path, errno);
     RequireRegularFile(path, status, ThrowCannotCreate);
-    SaveOver(old, status, target, bytes);
+    SaveOver(old, readable, status, path, target, bytes);
 }
 
 } // namespace vardelle

@@ -1,16 +1,19 @@
 // A save over an existing file keeps the file what it was (owner, group,
-// mode, ACL, extended attributes, other names), works wherever the file
-// itself may be written, cannot be blocked by another user, and leaves nothing
-// behind when killed. The saves run as other users in child processes, which
-// needs root; numeric ids need no accounts. The file systems that have no
-// nameless files, and a disk that fills up, are stood in for through
-// SaveCalls.
+// mode, ACL, extended attributes, chattr flags, other names), works wherever
+// the file itself may be written (a folder that refuses renames too), cannot
+// be blocked by another user, leaves nothing behind when killed, and holds a
+// request to end the program until it is done. The saves run as other users
+// in child processes, which needs root; numeric ids need no accounts. The
+// file systems that have no nameless files or refuse renames are stood in for
+// through SaveCalls, a disk that fills up through UseDiskRoom; ext2, ext4 and
+// bindfs are mounted for real where the machine lets the test.
 #include "case_name.h"
 #include "failure.h"
 #include "failure_text.h"
-#include "file_replace_posix.h"
+#include "file_replace_linux.h"
 #include "file_save_cases.h"
 #include "system_file.h"
+#include "system_file_shared.h"
 #include "temp_current_folder.h"
 #include "temporary_name.h"
 
@@ -497,6 +500,98 @@ TEST(SaveKilled, LeavesTheEarlierFileAndNothingElse)
     EXPECT_EQ(entries, std::vector<std::string> {"out.csv"});
 }
 
+// A save the program is asked to end during, from outside: it pauses at a
+// chosen write until the test has sent the request, then goes on. The
+// program ends by that request only once the save is done, and nothing else
+// is left in the folder or the temporary folder.
+struct EndedCase {
+    const char *name;
+    int signal;
+    // A second name makes the save write the file in place; the pause is
+    // then in the middle of overwriting it, else at the new file's content.
+    bool secondName;
+    bool namelessFiles;
+};
+
+int g_pausedPipe[2] = {-1, -1};
+int g_resumePipe[2] = {-1, -1};
+bool g_pauseAtOverwrite = false;
+bool g_paused = false;
+
+std::size_t PauseOnce(std::size_t size, std::uint64_t offset, std::uint64_t end)
+{
+    if (g_paused || (g_pauseAtOverwrite && offset >= end))
+        return size;
+    g_paused = true;
+    const std::size_t half = std::max<std::size_t>(size / 2, 1);
+    [[maybe_unused]] const ssize_t told = ::write(g_pausedPipe[1], "p", 1);
+    char resume = 0;
+    while (::read(g_resumePipe[0], &resume, 1) < 0 && errno == EINTR) { }
+    return half;
+}
+
+class SaveEnded : public ::testing::TestWithParam<EndedCase> {
+protected:
+    test::TempCurrentFolder m_folder;
+};
+
+TEST_P(SaveEnded, FinishesFirstAndLeavesNothingElse)
+{
+    const EndedCase &c = GetParam();
+    const std::string earlier(1000, 'e');
+    const std::string text(2048, 'n');
+    std::vector<std::pair<std::filesystem::path, std::string>> after {{"out.csv", text}};
+    if (c.secondName) {
+        std::ofstream("out.csv", std::ios::binary) << earlier;
+        std::filesystem::create_hard_link("out.csv", "other.csv");
+        after.insert(after.begin(), {"other.csv", text});
+    }
+    const auto copies = [] {
+        std::vector<std::string> found;
+        for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+            if (entry.path().filename().string().starts_with("out.csv.vardelle-"))
+                found.push_back(entry.path().filename().string());
+        return found;
+    };
+    const std::vector<std::string> copiesBefore = copies();
+    ASSERT_EQ(::pipe(g_pausedPipe), 0);
+    ASSERT_EQ(::pipe(g_resumePipe), 0);
+
+    const pid_t saver = ::fork();
+    ASSERT_NE(saver, -1);
+    if (saver == 0) {
+        g_pauseAtOverwrite = c.secondName;
+        UseSaveCalls({.namelessFiles = c.namelessFiles});
+        UseDiskRoom(&PauseOnce);
+        ::_exit(FailureText([&text] { ReplaceFileContent("out.csv", text); }) == NoFailure ? 0 : 1);
+    }
+    char paused = 0;
+    ASSERT_EQ(::read(g_pausedPipe[0], &paused, 1), 1) << "the save never paused";
+    ASSERT_EQ(::kill(saver, c.signal), 0);
+    // The request has reached the saver before it goes on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(::write(g_resumePipe[1], "r", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    for (int *ends : {g_pausedPipe, g_resumePipe}) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+    }
+
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal)
+        << "the saver did not end by the request: status " << status;
+    EXPECT_EQ(test::FolderContents(), after);
+    EXPECT_EQ(copies(), copiesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, SaveEnded,
+    ::testing::Values(EndedCase {"InPlaceBySigterm", SIGTERM, true, true},
+        EndedCase {"InPlaceBySigint", SIGINT, true, true}, EndedCase {"InPlaceBySighup", SIGHUP, true, true},
+        EndedCase {"NewFileBySigterm", SIGTERM, false, true},
+        EndedCase {"NewFileWithoutNamelessFilesBySigterm", SIGTERM, false, false},
+        EndedCase {"NewFileWithoutNamelessFilesBySigint", SIGINT, false, false}),
+    test::CaseName());
+
 using test::FileSave;
 using test::LongestNameCase;
 using test::SaveCase;
@@ -532,86 +627,42 @@ std::vector<SaveCase> NamedFileCases()
 INSTANTIATE_TEST_SUITE_P(
     WithoutNamelessFiles, NamedFileSave, ::testing::ValuesIn(NamedFileCases()), test::CaseName());
 
-// A disk with g_room bytes left: a write past a file's end takes from them,
-// writes what fits and then fails as a full disk does.
-off_t g_room = 0;
-
-ssize_t WriteOnSmallDisk(int fd, const void *bytes, std::size_t size, off_t offset)
-{
-    struct stat status { };
-    if (::fstat(fd, &status) != 0)
-        return -1;
-    const off_t end = std::max(offset, status.st_size);
-    const off_t fits = end - offset + g_room;
-    if (fits <= 0) {
-        errno = ENOSPC;
-        return -1;
-    }
-    const ssize_t written = ::pwrite(fd, bytes, std::min(size, static_cast<std::size_t>(fits)), offset);
-    if (written > 0)
-        g_room -= std::max<off_t>(0, offset + written - end);
-    return written;
-}
-
-struct DiskCase {
-    const char *name;
-    // A second name makes the save write the file in place.
-    bool secondName;
-    std::size_t earlierSize;
-    std::size_t newSize;
-    off_t room;
-    bool fits;
-};
-
-class SaveOnSmallDisk : public ::testing::TestWithParam<std::tuple<DiskCase, bool>> {
+// Saves in a folder that takes new files but refuses renames (a FUSE file
+// system mounted so), with and without nameless files: every save is
+// written under the file's own name, and no temporary name is left.
+class RenameRefusedSave : public FileSave {
 protected:
-    void SetUp() override
-    {
-        g_room = std::get<0>(GetParam()).room;
-        UseSaveCalls({.namelessFiles = std::get<1>(GetParam()), .writeAt = &WriteOnSmallDisk});
-    }
     void TearDown() override { UseSaveCalls({}); }
-
-    test::TempCurrentFolder m_folder;
 };
 
-// A save the disk has room for succeeds; one it has not fails with the
-// write error and leaves every file exactly as it was, length included, and
-// nothing else behind.
-TEST_P(SaveOnSmallDisk, SucceedsOrLeavesTheFileAsItWas)
+TEST_P(RenameRefusedSave, WritesUnderTheOwnName)
 {
-    const DiskCase &c = std::get<0>(GetParam());
-    const std::string earlier(c.earlierSize, 'e');
-    const std::string text(c.newSize, 'n');
-    std::ofstream("out.csv", std::ios::binary) << earlier;
-    std::vector<std::pair<std::filesystem::path, std::string>> before {{"out.csv", earlier}};
-    if (c.secondName) {
-        std::filesystem::create_hard_link("out.csv", "other.csv");
-        before.insert(before.begin(), {"other.csv", earlier});
-    }
-
-    const std::string thrown = FailureText([&text] { ReplaceFileContent("out.csv", text); });
-
-    if (c.fits) {
-        EXPECT_EQ(thrown, NoFailure);
-        EXPECT_EQ(Contents("out.csv"), text);
-    } else {
-        EXPECT_EQ(thrown, "Stream write error");
-        EXPECT_EQ(test::FolderContents(), before);
+    for (const bool nameless : {true, false}) {
+        SCOPED_TRACE(nameless ? "nameless files" : "no nameless files");
+        for (const auto &entry : std::filesystem::directory_iterator(m_folder.path()))
+            std::filesystem::remove_all(entry.path());
+        UseSaveCalls({.namelessFiles = nameless, .renames = false});
+        test::ExpectSave(GetParam());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, SaveOnSmallDisk,
-    ::testing::Combine(::testing::Values(DiskCase {"InPlaceGrowthCutShort", true, 1000, 2048, 500, false},
-                           DiskCase {"InPlaceGrowthWithNoRoom", true, 1000, 2048, 0, false},
-                           DiskCase {"InPlaceGrowthFits", true, 1000, 2048, 1048, true},
-                           DiskCase {"InPlaceShorterNeedsNoRoom", true, 2048, 1000, 0, true},
-                           DiskCase {"NewContentCutShort", false, 1000, 2048, 1500, false},
-                           DiskCase {"NewContentFits", false, 1000, 2048, 2048, true}),
-        ::testing::Bool()),
-    [](const auto &row) {
-        return std::string(std::get<0>(row.param).name) + (std::get<1>(row.param) ? "" : "_NamedFile");
-    });
+INSTANTIATE_TEST_SUITE_P(
+    WithoutRenames, RenameRefusedSave, ::testing::ValuesIn(NamedFileCases()), test::CaseName());
+
+// The disk's failures where the file system has no nameless files.
+class NamedFileOnFaultyDisk : public test::SaveOnFaultyDisk {
+protected:
+    void SetUp() override { UseSaveCalls({.namelessFiles = false}); }
+    void TearDown() override { UseSaveCalls({}); }
+};
+
+TEST_P(NamedFileOnFaultyDisk, SucceedsGoesBackOrNamesTheCopy)
+{
+    test::ExpectDiskCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WithoutNamelessFiles, NamedFileOnFaultyDisk, ::testing::ValuesIn(test::DiskCases()), test::CaseName());
 
 // A file system without fallocate (ext2) on a loop device, in a mount
 // namespace of a child process of its own: a file with a second name is
@@ -649,6 +700,101 @@ TEST(SaveOnExt2, InPlaceSavesNeedNoFallocate)
         GTEST_SKIP() << "cannot mount a loop device here";
     EXPECT_EQ(WEXITSTATUS(status), Saved)
         << "2: the shorter save failed, 3: the longer save failed, 4: the other name did not see a save";
+}
+
+// The chattr flags of a file on ext4 (a loop device in a mount namespace of
+// a child process of its own), saved by its owner who is not root: every
+// flag an owner may set there (s u c S d A t x) comes through a save that
+// replaces the file. Skipped where the machine cannot make one (not root, no
+// loop devices, no mkfs.ext4).
+TEST(SaveOnExt4, EveryFlagOfTheFileIsKept)
+{
+    const test::TempCurrentFolder folder;
+    if (::geteuid() != 0
+        || std::system("truncate -s 8M ext4.img && mkfs.ext4 -q ext4.img >/dev/null 2>&1 && mkdir disk") != 0)
+        GTEST_SKIP() << "cannot make an ext4 image here (needs root and mkfs.ext4)";
+    // The saver must reach the folder.
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    constexpr int ownersFlags = FS_SECRM_FL | FS_UNRM_FL | FS_COMPR_FL | FS_SYNC_FL | FS_NODUMP_FL
+        | FS_NOATIME_FL | FS_NOTAIL_FL | FS_DAX_FL;
+    enum { Kept, NoMount, NoFlags, SaveFailed, FlagsLost, ContentLost };
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || std::system("mount -o loop ext4.img disk >/dev/null 2>&1") != 0 || ::chmod("disk", 0777) != 0)
+            ::_exit(NoMount);
+        const std::map<std::string, int> files {{"disk/out.csv", ownersFlags}};
+        std::map<std::string, int> before;
+        for (const auto &[name, flags] : files) {
+            MakeFile(name, 0644, User, UserGroup);
+            if (!SetFlags(name, FlagsOf(name) | flags))
+                ::_exit(NoFlags);
+            before[name] = FlagsOf(name);
+        }
+        const std::string failure = FailureAs(TeamMember, [&files] {
+            for (const auto &file : files)
+                ReplaceFileContent(file.first, NewText);
+        });
+        int outcome = failure == NoFailure ? Kept : SaveFailed;
+        for (const auto &[name, flags] : before) {
+            if (outcome == Kept && FlagsOf(name) != flags)
+                outcome = FlagsLost;
+            if (outcome == Kept && Contents(name) != NewText)
+                outcome = ContentLost;
+            SetFlags(name, 0);
+        }
+        ::_exit(std::system("umount disk") == 0 ? outcome : NoMount);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == NoMount)
+        GTEST_SKIP() << "cannot mount a loop device here";
+    EXPECT_EQ(WEXITSTATUS(status), Kept) << "2: the flags could not be set, 3: a save failed, 4: a flag was "
+                                            "lost, 5: the content was not saved";
+}
+
+// A folder that refuses renames for real: bindfs --rename-deny, in a mount
+// namespace of a child process of its own. There a file removed while open
+// would be renamed instead, which is refused, and stay for good. A new file
+// and a saved one both get their content, and the folder below holds nothing
+// else. Skipped where the machine cannot mount one (not root, no FUSE).
+TEST(SaveOnBindfs, RenameDeniedFolderKeepsNothingElse)
+{
+    const test::TempCurrentFolder folder;
+    if (::geteuid() != 0 || std::system("command -v bindfs >/dev/null && mkdir below disk") != 0)
+        GTEST_SKIP() << "cannot mount bindfs here (needs root and bindfs)";
+    std::ofstream("below/out.csv", std::ios::binary) << EarlierText;
+    enum { Saved, NoMount, NewFailed, SavedFailed, WrongContent };
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || std::system("bindfs --rename-deny below disk >/dev/null 2>&1") != 0)
+            ::_exit(NoMount);
+        int outcome = Saved;
+        if (FailureText([] { ReplaceFileContent("disk/new.csv", NewText); }) != NoFailure)
+            outcome = NewFailed;
+        else if (FailureText([] { ReplaceFileContent("disk/out.csv", NewText); }) != NoFailure)
+            outcome = SavedFailed;
+        else if (Contents("disk/new.csv") != NewText || Contents("disk/out.csv") != NewText)
+            outcome = WrongContent;
+        // Unmounted, the file system's own process ends too.
+        ::_exit(std::system("umount disk") == 0 ? outcome : NoMount);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == NoMount)
+        GTEST_SKIP() << "cannot mount bindfs here";
+    EXPECT_EQ(WEXITSTATUS(status), Saved)
+        << "2: the new file failed, 3: the saved file failed, 4: wrong content";
+    std::vector<std::string> entries;
+    for (const auto &entry : std::filesystem::directory_iterator("below"))
+        entries.push_back(entry.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string> {"new.csv", "out.csv"}));
 }
 
 } // namespace

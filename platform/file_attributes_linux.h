@@ -11,7 +11,7 @@ namespace vardelle {
 // given to the file that takes its place: the extended attributes (the POSIX
 // ACL, system.posix_acl_access, and a file capability among them) and the
 // flags a user sets with chattr that belong to a file rather than to its
-// folder (no dump, no access times, synchronous writes).
+// folder or its file system's keeping (file_attributes_linux.cpp lists them).
 class FileAttributes {
 public:
     // Those of `fd`, or nothing where the system does not let them be read.

@@ -1,4 +1,4 @@
-#include "file_attributes_posix.h"
+#include "file_attributes_linux.h"
 
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -11,10 +11,18 @@ namespace vardelle {
 
 namespace {
 
-// The flags that describe the file itself, which its owner may set. The
-// append-only and immutable flags never reach a save (such a file cannot be
-// opened for writing), and the rest belong to the file system's own keeping.
-constexpr int KeptFlags = FS_NODUMP_FL | FS_NOATIME_FL | FS_SYNC_FL;
+// The flags that describe the file itself, as chattr sets them: secure
+// deletion (s), undeletion (u), compression (c), synchronous writes (S), no
+// dump (d), no access times (A), data journalling (j, root's), no tail
+// merging (t), no copy on write (C), no compression (m), direct access (x)
+// and the project's inheritance (P). A file system takes those it knows from
+// the owner (ext4: s u c S d A t x, and j from root; btrfs: c C m and C only
+// on an empty file); one it refuses for the new file has the old file saved
+// in place instead, which keeps them all. The append-only and immutable flags
+// never reach a save (such a file cannot be opened for writing), and the rest
+// belong to the file system's own keeping (extents, inline data, encryption).
+constexpr int KeptFlags = FS_SECRM_FL | FS_UNRM_FL | FS_COMPR_FL | FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL
+    | FS_JOURNAL_DATA_FL | FS_NOTAIL_FL | FS_NOCOW_FL | FS_NOCOMP_FL | FS_DAX_FL | FS_PROJINHERIT_FL;
 
 std::optional<std::vector<std::string>> ExtendedNames(int fd)
 {
@@ -77,7 +85,9 @@ bool GiveFlags(int fd, std::optional<int> kept)
     if ((*own & KeptFlags) == wanted)
         return true;
     int flags = (*own & ~KeptFlags) | wanted;
-    return ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    // Some file systems drop a flag they do not keep without a word.
+    const std::optional<int> given = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0 ? FlagsOf(fd) : std::nullopt;
+    return given && (*given & KeptFlags) == wanted;
 }
 
 } // namespace
