@@ -16,6 +16,7 @@
 #include "integer_text.h"
 #include "keyboard_buttons.h"
 #include "line_break.h"
+#include "list_loading.h"
 #include "list_snapshot.h"
 #include "phrase_loader.h"
 #include "random_source.h"
@@ -156,6 +157,7 @@ TForm1::TForm1(QWidget *parent)
         m_listPointers.at(i) = &m_lists.at(i);
 
     setupBatch();
+    setupListLoading();
     setupConnections();
 
     // Creation runs outside the event loop; the window opens whatever happens here.
@@ -229,6 +231,17 @@ void TForm1::setupBatch()
     connect(m_batch, &ReviewBatch::finished, this, &TForm1::endBatch);
 }
 
+// The pointer shows the lists still filling, and nothing else does: the window
+// answers meanwhile, and whatever needs the whole lists waits for them.
+void TForm1::setupListLoading()
+{
+    m_listLoading = new ListLoading(this);
+    connect(m_listLoading, &ListLoading::whole, this, [this] {
+        unsetCursor();
+        emit listsBecameWhole();
+    });
+}
+
 void TForm1::FormCreate()
 {
     ProcessRandom().reseed();
@@ -238,6 +251,7 @@ void TForm1::FormCreate()
 
 void TForm1::Button1Click()
 {
+    m_listLoading->finish();
     // The review replaces the box's text, so a batch still filling it ends.
     m_batch->stop();
     const std::u16string review = reviewFromControls();
@@ -251,6 +265,7 @@ void TForm1::Button1Click()
 void TForm1::Button2Click()
 {
     m_batch->stop();
+    m_listLoading->finish();
     const std::int32_t count = batchCount();
     // Taken first, so that the memory check counts it, and the check holds
     // for the whole batch: no review can be longer than the lists allow now.
@@ -313,8 +328,32 @@ bool TForm1::roundTripRunning() const
 // NOLINTNEXTLINE(readability-make-member-function-const)
 void TForm1::LoadPhraseLists()
 {
-    EditorListSink sink(listEditors());
-    ReadPhraseFilesInto(sink);
+    EditorListSink sink(listEditors(), *m_listLoading);
+    // The lists read before a failure fill all the same.
+    try {
+        ReadPhraseFilesInto(sink);
+    } catch (...) {
+        startListLoading();
+        throw;
+    }
+    startListLoading();
+}
+
+void TForm1::startListLoading()
+{
+    m_listLoading->start();
+    if (!m_listLoading->isWhole())
+        setCursor(Qt::BusyCursor);
+}
+
+bool TForm1::listsWhole() const
+{
+    return m_listLoading->isWhole();
+}
+
+void TForm1::finishLists()
+{
+    m_listLoading->finish();
 }
 
 std::array<QPlainTextEdit *, PhraseListCount> TForm1::listEditors() const
