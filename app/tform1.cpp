@@ -18,6 +18,7 @@
 #include "line_break.h"
 #include "list_loading.h"
 #include "list_snapshot.h"
+#include "paste_bounds.h"
 #include "phrase_loader.h"
 #include "random_source.h"
 
@@ -232,10 +233,13 @@ void TForm1::setupBatch()
 }
 
 // The pointer shows the lists still filling, and nothing else does: the window
-// answers meanwhile, and whatever needs the whole lists waits for them.
+// answers meanwhile, and whatever needs the whole lists waits for them. No
+// paste takes a list beyond what was loaded could hold.
 void TForm1::setupListLoading()
 {
     m_listLoading = new ListLoading(this);
+    for (QPlainTextEdit *editor : listEditors())
+        new PasteBounds(*editor);
     connect(m_listLoading, &ListLoading::whole, this, [this] {
         unsetCursor();
         emit listsBecameWhole();
