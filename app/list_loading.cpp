@@ -94,8 +94,14 @@ void ListLoading::fillChunk(Pending &pending)
         m_pending.pop_front();
         return;
     }
-    if (pending.done == 0)
+    if (pending.done == 0) {
         editor->clear();
+        // After each change the editor lays out its last lines to find how
+        // far it scrolls, unless it may scroll its last line up to the top:
+        // while the list grows at its end, those lines would be new each time.
+        pending.centredBefore = editor->centerOnScroll();
+        editor->setCenterOnScroll(true);
+    }
     const std::u16string_view rest = std::u16string_view(pending.text).substr(pending.done);
     const std::size_t lineEnd = rest.size() > ChunkUnits ? rest.find(TextLineBreak, ChunkUnits) : rest.npos;
     const std::size_t length = lineEnd == rest.npos ? rest.size() : lineEnd + TextLineBreak.size();
@@ -112,8 +118,10 @@ void ListLoading::fillChunk(Pending &pending)
         editor->moveCursor(QTextCursor::Start);
 
     pending.done += length;
-    if (pending.done == pending.text.size())
+    if (pending.done == pending.text.size()) {
+        editor->setCenterOnScroll(pending.centredBefore);
         m_pending.pop_front();
+    }
 }
 
 void ListLoading::watch(QPlainTextEdit &editor)

@@ -47,6 +47,7 @@ private:
         QPointer<QPlainTextEdit> editor;
         std::u16string text;
         std::size_t done = 0; // code units put in so far
+        bool centredBefore = false; // the editor's centerOnScroll
     };
 
     void fillSlice();

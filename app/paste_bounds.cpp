@@ -18,8 +18,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <memory>
-
 namespace vardelle {
 
 namespace {
@@ -60,10 +58,12 @@ bool PasteBounds::fits(const QTextCursor &at, const QString &text) const
     return false;
 }
 
-// The editor's own menu, with a Paste that is checked first.
+// The editor's own menu, as it would show it, with a Paste that is checked
+// first.
 bool PasteBounds::showMenu(const QPoint &position, const QPoint &globalPosition)
 {
-    const std::unique_ptr<QMenu> menu(m_editor->createStandardContextMenu(position));
+    QMenu *menu = m_editor->createStandardContextMenu(position);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     for (QAction *action : menu->actions()) {
         if (action->objectName() != QLatin1String("edit-paste"))
             continue;
@@ -73,7 +73,7 @@ bool PasteBounds::showMenu(const QPoint &position, const QPoint &globalPosition)
                 m_editor->paste();
         });
     }
-    menu->exec(globalPosition);
+    menu->popup(globalPosition);
     return true;
 }
 

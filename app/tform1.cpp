@@ -355,10 +355,6 @@ bool TForm1::listsWhole() const
     return m_listLoading->isWhole();
 }
 
-void TForm1::finishLists()
-{
-    m_listLoading->finish();
-}
 
 std::array<QPlainTextEdit *, PhraseListCount> TForm1::listEditors() const
 {

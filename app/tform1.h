@@ -55,8 +55,6 @@ public:
     void LoadPhraseLists();
     // Whether every list loaded is in its editor.
     bool listsWhole() const;
-    // Fills the rest of the lists at once.
-    void finishLists();
     // Lists 1 to 6; list 6 lives in Memo7, since Memo6 is the review box.
     std::array<QPlainTextEdit *, PhraseListCount> listEditors() const;
     // One review from the list editors' current text and the controls' state.

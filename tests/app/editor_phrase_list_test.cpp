@@ -103,8 +103,8 @@ private slots:
     }
 
     // A list put in by pieces is the list put in whole: the same lines, each
-    // line break where the file had it, the caret at the start, and nothing
-    // to undo.
+    // line break where the file had it, the caret at the start, nothing to
+    // undo, and the editor scrolling no further than before.
     void aListPutInByPieces()
     {
         std::u16string text;
@@ -123,6 +123,7 @@ private slots:
         QCOMPARE(pieces.toPlainText(), whole.toPlainText());
         QCOMPARE(pieces.textCursor().position(), 0);
         QVERIFY(!pieces.document()->isUndoAvailable());
+        QVERIFY(!pieces.centerOnScroll());
     }
 };
 

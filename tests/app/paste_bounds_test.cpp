@@ -6,8 +6,12 @@
 #include "list_bounds.h"
 #include "paste_bounds.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
@@ -69,6 +73,39 @@ private slots:
             QCOMPARE(editor.toPlainText(), held);
             QCOMPARE(failures.texts(), QStringList {QStringLiteral("Text exceeds memo capacity.")});
         }
+    }
+
+    // The context menu's Paste is checked as the keys are, and pastes what fits.
+    void pasteFromTheMenu_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("a phrase") << QStringLiteral("фраза") << true;
+        QTest::newRow("a line too long") << QString(ListBounds::LongestLine + 1, u'x') << false;
+    }
+    void pasteFromTheMenu()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(bool, fits);
+        QPlainTextEdit editor;
+        new vardelle::PasteBounds(editor);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QGuiApplication::clipboard()->setText(pasted);
+
+        RecordedFailures failures;
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), editor.mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(editor.viewport(), &menuEvent);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
+        QVERIFY(paste != nullptr);
+        paste->trigger();
+        menu->close();
+
+        QCOMPARE(editor.toPlainText(), fits ? pasted : QString());
+        QCOMPARE(failures.texts(),
+            fits ? QStringList() : QStringList {QStringLiteral("Text exceeds memo capacity.")});
     }
 };
 
