@@ -92,7 +92,8 @@ std::optional<std::string> BeyondListBounds(std::u16string_view text)
         if (++number > ListBounds::MostLines)
             return "More than " + std::to_string(ListBounds::MostLines) + " lines";
         // A CR LF ends at its LF; the CR is no part of the line.
-        const std::size_t end = !lastLine && text[at] == u'\n' && at > start && text[at - 1] == u'\r' ? at - 1 : at;
+        const std::size_t end
+            = !lastLine && text[at] == u'\n' && at > start && text[at - 1] == u'\r' ? at - 1 : at;
         if (auto beyond = BeyondLineBounds(text.substr(start, end - start), number))
             return beyond;
         start = at + 1;

@@ -49,7 +49,8 @@ bool PasteBounds::fits(const QTextCursor &at, const QString &text) const
     const std::u16string lines = (first.text().left(at.selectionStart() - first.position()) + text
         + last.text().mid(at.selectionEnd() - last.position()))
                                      .toStdU16String();
-    const auto linesAfter = static_cast<std::size_t>(document->blockCount() - (last.blockNumber() - first.blockNumber()))
+    const auto linesAfter
+        = static_cast<std::size_t>(document->blockCount() - (last.blockNumber() - first.blockNumber()))
         + BreaksIn(lines);
     // The document's last block is the empty line after a final break.
     if (!BeyondListBounds(lines) && linesAfter <= ListBounds::MostLines + 1)
@@ -96,7 +97,8 @@ bool PasteBounds::eventFilter(QObject *, QEvent *event)
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::MiddleButton || !clipboard->supportsSelection())
             return false;
-        return !fits(m_editor->cursorForPosition(mouse->position().toPoint()), clipboard->text(QClipboard::Selection));
+        return !fits(
+            m_editor->cursorForPosition(mouse->position().toPoint()), clipboard->text(QClipboard::Selection));
     }
     case QEvent::Drop: {
         const auto *drop = static_cast<QDropEvent *>(event);

@@ -355,7 +355,6 @@ bool TForm1::listsWhole() const
     return m_listLoading->isWhole();
 }
 
-
 std::array<QPlainTextEdit *, PhraseListCount> TForm1::listEditors() const
 {
     return {m_ui->Memo1, m_ui->Memo2, m_ui->Memo3, m_ui->Memo4, m_ui->Memo5, m_ui->Memo7};

@@ -23,7 +23,8 @@ int main(int argc, char *argv[])
         auto *editor = new QPlainTextEdit(&window);
         editor->setGeometry(8 + (number - 1) * 184, 104, 174, 185);
         editor->setLineWrapMode(QPlainTextEdit::NoWrap);
-        editor->setPlainText(QString::fromStdU16String(vardelle::ReadPhraseFile(vardelle::PhraseFilePath(number))));
+        editor->setPlainText(
+            QString::fromStdU16String(vardelle::ReadPhraseFile(vardelle::PhraseFilePath(number))));
     }
     vardelle::bench::WhenShown(window, [] {
         const auto shown = vardelle::bench::MonotonicMilliseconds();

@@ -10,8 +10,8 @@
 //   xvfb-run -a bench/app/bench_app_startup_inputs
 
 #include "list_bounds.h"
-#include "quit_when_shown.h"
 #include "phrase_file.h"
+#include "quit_when_shown.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

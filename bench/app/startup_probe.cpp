@@ -28,9 +28,8 @@ public:
     {
         m_last.start();
         m_ticks.setInterval(TickMilliseconds);
-        QObject::connect(&m_ticks, &QTimer::timeout, [this] {
-            m_worst = std::max(m_worst, m_last.restart() - TickMilliseconds);
-        });
+        QObject::connect(&m_ticks, &QTimer::timeout,
+            [this] { m_worst = std::max(m_worst, m_last.restart() - TickMilliseconds); });
         m_ticks.start();
     }
     qint64 worst() const { return m_worst; }
@@ -78,7 +77,7 @@ int main(int argc, char *argv[])
         if (editor->document()->isEmpty())
             return 1;
     }
-    std::printf("%lld %lld %lld %ld\n", shownAt, wholeAt,
-        static_cast<long long>(waits.worst()), vardelle::bench::PeakMemoryKb());
+    std::printf("%lld %lld %lld %ld\n", shownAt, wholeAt, static_cast<long long>(waits.worst()),
+        vardelle::bench::PeakMemoryKb());
     return status;
 }

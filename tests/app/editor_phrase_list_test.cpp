@@ -109,7 +109,8 @@ private slots:
     {
         std::u16string text;
         for (int line = 0; line < 20'000; ++line)
-            text += u"строка " + QString::number(line).toStdU16String() + (line % 7 == 0 ? u"\r\n\r\n" : u"\r\n");
+            text += u"строка " + QString::number(line).toStdU16String()
+                + (line % 7 == 0 ? u"\r\n\r\n" : u"\r\n");
         text += u"последняя";
         QPlainTextEdit whole;
         whole.setPlainText(QString::fromStdU16String(text));

@@ -32,16 +32,18 @@ private slots:
         constexpr auto LongestLine = static_cast<qsizetype>(ListBounds::LongestLine);
         constexpr auto MostLines = static_cast<qsizetype>(ListBounds::MostLines);
         const QString accents = QString(QChar(0x0301)).repeated(32);
-        QTest::newRow("a phrase") << QStringLiteral("первая\nвторая\n") << 7 << QStringLiteral("новая\n") << true;
+        QTest::newRow("a phrase") << QStringLiteral("первая\nвторая\n") << 7 << QStringLiteral("новая\n")
+                                  << true;
         QTest::newRow("the longest line") << QString() << 0 << QString(LongestLine, u'x') << true;
         QTest::newRow("a line too long") << QString() << 0 << QString(LongestLine + 1, u'x') << false;
         QTest::newRow("a line of a mebibyte") << QString() << 0 << QString(1 << 20, u'x') << false;
         QTest::newRow("too long with the line it goes into")
             << QString(LongestLine - 10, u'x') + QStringLiteral("\nok") << 5 << QString(11, u'y') << false;
         QTest::newRow("a long line broken in two")
-            << QString(LongestLine - 10, u'x') << 5 << QStringLiteral("\n") + QString(11, u'y') + QStringLiteral("\n")
-            << true;
-        QTest::newRow("a letter under many accents") << QString() << 0 << QStringLiteral("a") + accents << false;
+            << QString(LongestLine - 10, u'x') << 5
+            << QStringLiteral("\n") + QString(11, u'y') + QStringLiteral("\n") << true;
+        QTest::newRow("a letter under many accents")
+            << QString() << 0 << QStringLiteral("a") + accents << false;
         QTest::newRow("accents onto the letter before the caret")
             << QStringLiteral("ab\n") << 1 << accents << false;
         QTest::newRow("the most lines") << QString() << 0 << QString(MostLines, u'\n') << true;

@@ -10,9 +10,9 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTest>
 
 #include <cstring>
 #include <memory>
@@ -116,7 +116,8 @@ private slots:
         const auto tooLong = [](int line) {
             return QStringLiteral("Line %1 is longer than %2 characters").arg(line).arg(LongestLine);
         };
-        QTest::newRow("most lines") << QByteArray("\n").repeated(MostLines) << int(MostLines + 1) << QString();
+        QTest::newRow("most lines") << QByteArray("\n").repeated(MostLines) << int(MostLines + 1)
+                                    << QString();
         QTest::newRow("most lines, the last without a break")
             << QByteArray("a\n").repeated(MostLines - 1) + "a" << int(MostLines) << QString();
         QTest::newRow("one line too many") << QByteArray("\n").repeated(MostLines + 1) << 0 << tooManyLines;
@@ -125,17 +126,18 @@ private slots:
             << bom + QByteArray("a" + paragraphSeparator).repeated(MostLines) + "a" << 0 << tooManyLines;
         QTest::newRow("one line too many, by frame marks")
             << bom + QByteArray("a\n").repeated(MostLines - 1) + "a" + frameStart + "a" << 0 << tooManyLines;
-        QTest::newRow("a line of 5,000 letters")
-            << bom + QStringLiteral("я").repeated(5000).toUtf8() + "\r\nok\r\n" << 3 << QString();
+        QTest::newRow("a line of 5,000 letters") << bom + QStringLiteral("я").repeated(5000).toUtf8()
+                + "\r\nok\r\n" << 3 << QString();
         QTest::newRow("longest line") << QByteArray("x").repeated(LongestLine) + "\r\n" << 2 << QString();
         QTest::newRow("longest line in emoji, two units each")
             << bom + emoji.repeated(LongestLine) << 1 << QString();
-        QTest::newRow("line too long") << "a\r\n" + QByteArray("x").repeated(LongestLine + 1) << 0 << tooLong(2);
+        QTest::newRow("line too long")
+            << "a\r\n" + QByteArray("x").repeated(LongestLine + 1) << 0 << tooLong(2);
         QTest::newRow("line too long by one emoji")
             << bom + "a\n" + QByteArray("x").repeated(LongestLine) + emoji << 0 << tooLong(2);
-        QTest::newRow("two longest lines parted by a paragraph separator")
-            << bom + QByteArray("x").repeated(LongestLine) + paragraphSeparator + QByteArray("x").repeated(LongestLine)
-            << 2 << QString();
+        QTest::newRow("two longest lines parted by a paragraph separator") << bom
+                + QByteArray("x").repeated(LongestLine) + paragraphSeparator
+                + QByteArray("x").repeated(LongestLine) << 2 << QString();
         QTest::newRow("a frame mark parts a line") << bom + "a" + frameStart + "b" << 2 << QString();
         QTest::newRow("a line of a mebibyte") << QByteArray("x").repeated(1 << 20) << 0 << tooLong(1);
         QTest::newRow("a letter with 31 accents") << bom + "a" + accent.repeated(31) << 1 << QString();
@@ -220,9 +222,11 @@ private slots:
         for (int number = 1; number <= 6; ++number) {
             const QTextDocument *document = form.listEditors().at(number - 1)->document();
             QCOMPARE(document->blockCount(), Lines + 1);
-            QCOMPARE(document->lastBlock().previous().text(), QStringLiteral("фраза %1 списка %2").arg(Lines).arg(number));
+            QCOMPARE(document->lastBlock().previous().text(),
+                QStringLiteral("фраза %1 списка %2").arg(Lines).arg(number));
             const QString first = QStringLiteral("фраза 1 списка %1").arg(number);
-            QCOMPARE(document->firstBlock().text(), number == 3 && before == QStringLiteral("Memo3") ? "x" + first : first);
+            QCOMPARE(document->firstBlock().text(),
+                number == 3 && before == QStringLiteral("Memo3") ? "x" + first : first);
         }
         const QString review = form.findChild<QPlainTextEdit *>(QStringLiteral("Memo6"))->toPlainText();
         if (before.startsWith(QStringLiteral("Button")))
