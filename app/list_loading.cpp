@@ -19,7 +19,7 @@ namespace {
 
 // Code units put in at one go: some thousand short lines, a millisecond or
 // two, so that a slice ends close to its time.
-constexpr std::size_t ChunkUnits = 16 * 1024;
+constexpr std::size_t ChunkUnits = std::size_t {16} * 1024;
 
 // Whatever would change an editor's text or read its text as a whole:
 // typing, an input method, a drop, a paste with the middle button, the
@@ -110,7 +110,8 @@ void ListLoading::fillChunk(Pending &pending)
     document->setUndoRedoEnabled(false);
     QTextCursor end(document);
     end.movePosition(QTextCursor::End);
-    end.insertText(QString::fromRawData(reinterpret_cast<const QChar *>(rest.data()), static_cast<qsizetype>(length)));
+    end.insertText(
+        QString::fromRawData(reinterpret_cast<const QChar *>(rest.data()), static_cast<qsizetype>(length)));
     document->setUndoRedoEnabled(true);
     // The caret moved on with the first text put in; it starts at the start,
     // where later text, put in after it, leaves it.
