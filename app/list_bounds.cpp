@@ -31,25 +31,6 @@ bool StandsAlone(char16_t c)
     return c < 0x0300 || (c >= 0x0400 && c <= 0x0482) || (c >= 0x048A && c <= 0x052F);
 }
 
-// Whether a character of `line` (as the user sees it) takes more than
-// LongestCharacter code units. Only a line that is longer than that can hold
-// one.
-bool HoldsOverlongCharacter(std::u16string_view line)
-{
-    if (line.size() <= ListBounds::LongestCharacter || std::all_of(line.begin(), line.end(), StandsAlone))
-        return false;
-    const QString text = QString::fromRawData(
-        reinterpret_cast<const QChar *>(line.data()), static_cast<qsizetype>(line.size()));
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    for (qsizetype end = characters.toNextBoundary(); end != -1; end = characters.toNextBoundary()) {
-        if (static_cast<std::size_t>(end - start) > ListBounds::LongestCharacter)
-            return true;
-        start = end;
-    }
-    return false;
-}
-
 std::optional<std::string> BeyondLineBounds(std::u16string_view line, std::size_t number)
 {
     if (CodePoints(line) > ListBounds::LongestLine)
@@ -62,6 +43,23 @@ std::optional<std::string> BeyondLineBounds(std::u16string_view line, std::size_
 }
 
 } // namespace
+
+// Only a text that is longer than LongestCharacter can hold one.
+bool HoldsOverlongCharacter(std::u16string_view text)
+{
+    if (text.size() <= ListBounds::LongestCharacter || std::all_of(text.begin(), text.end(), StandsAlone))
+        return false;
+    const QString characters = QString::fromRawData(
+        reinterpret_cast<const QChar *>(text.data()), static_cast<qsizetype>(text.size()));
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, characters);
+    qsizetype start = 0;
+    for (qsizetype end = boundaries.toNextBoundary(); end != -1; end = boundaries.toNextBoundary()) {
+        if (static_cast<std::size_t>(end - start) > ListBounds::LongestCharacter)
+            return true;
+        start = end;
+    }
+    return false;
+}
 
 bool EndsEditorLine(std::u16string_view text, std::size_t at)
 {

@@ -37,6 +37,10 @@ struct ListBounds {
 // keeps for frames.
 bool EndsEditorLine(std::u16string_view text, std::size_t at);
 
+// Whether a character of `text` (as the user sees it) takes more than
+// LongestCharacter code units.
+bool HoldsOverlongCharacter(std::u16string_view text);
+
 // Why `text` goes beyond the bounds above, for a message; nothing when it
 // stays within them.
 std::optional<std::string> BeyondListBounds(std::u16string_view text);

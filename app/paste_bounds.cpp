@@ -34,7 +34,8 @@ std::size_t BreaksIn(std::u16string_view text)
 
 } // namespace
 
-PasteBounds::PasteBounds(QPlainTextEdit &editor) : QObject(&editor), m_editor(&editor)
+PasteBounds::PasteBounds(QPlainTextEdit &editor, Checked checked)
+    : QObject(&editor), m_editor(&editor), m_checked(checked)
 {
     editor.installEventFilter(this);
     editor.viewport()->installEventFilter(this);
@@ -53,7 +54,10 @@ bool PasteBounds::fits(const QTextCursor &at, const QString &text) const
         = static_cast<std::size_t>(document->blockCount() - (last.blockNumber() - first.blockNumber()))
         + BreaksIn(lines);
     // The document's last block is the empty line after a final break.
-    if (!BeyondListBounds(lines) && linesAfter <= ListBounds::MostLines + 1)
+    const bool within = m_checked == Checked::Characters
+        ? !HoldsOverlongCharacter(lines)
+        : !BeyondListBounds(lines) && linesAfter <= ListBounds::MostLines + 1;
+    if (within)
         return true;
     RunHandler([] { throw Failure("Text exceeds memo capacity"); });
     return false;

@@ -14,13 +14,16 @@ namespace vardelle {
 // each blink of the caret, so a line of a mebibyte or a letter under
 // thousands of accents pasted in would have the window crawl for as long as
 // the caret stays there. The list is left as it was. Typing is left alone:
-// nobody types a line that long.
+// nobody types a line that long. A box that wraps its lines is held to the
+// bound on characters alone.
 class PasteBounds final : public QObject {
     Q_OBJECT
 
 public:
+    enum class Checked { List, Characters };
+
     // Watches `editor`, whose child it becomes.
-    explicit PasteBounds(QPlainTextEdit &editor);
+    explicit PasteBounds(QPlainTextEdit &editor, Checked checked = Checked::List);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -31,6 +34,7 @@ private:
     bool showMenu(const QPoint &position, const QPoint &globalPosition);
 
     QPlainTextEdit *m_editor = nullptr;
+    Checked m_checked = Checked::List;
 };
 
 } // namespace vardelle

@@ -16,6 +16,7 @@
 #include "integer_text.h"
 #include "keyboard_buttons.h"
 #include "line_break.h"
+#include "list_bounds.h"
 #include "list_loading.h"
 #include "list_snapshot.h"
 #include "paste_bounds.h"
@@ -41,6 +42,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace vardelle {
 
@@ -216,10 +218,8 @@ void TForm1::setupConnections()
     connect(m_ui->Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
     connect(m_ui->Button2, &QPushButton::clicked, this, [this] { RunHandler([this] { Button2Click(); }); });
     connect(m_ui->Button3, &QPushButton::clicked, this, [this] { RunHandler([this] { Button3Click(); }); });
-    connect(&m_roundTrip, &TranslationRoundTrip::translationRead, this, [this](const QString &translation) {
-        AppendEntry(*m_ui->Memo8->document(), translation);
-        m_announcer->announce(TranslationReceivedNews());
-    });
+    connect(&m_roundTrip, &TranslationRoundTrip::translationRead, this,
+        [this](const QString &translation) { RunHandler([&] { receiveTranslation(translation); }); });
     connect(&m_roundTrip, &TranslationRoundTrip::failed, this, &ReportFailure);
 }
 
@@ -234,12 +234,14 @@ void TForm1::setupBatch()
 
 // The pointer shows the lists still filling, and nothing else does: the window
 // answers meanwhile, and whatever needs the whole lists waits for them. No
-// paste takes a list beyond what was loaded could hold.
+// paste takes a list beyond what could be loaded, nor Memo8 a character
+// that a list could not hold.
 void TForm1::setupListLoading()
 {
     m_listLoading = new ListLoading(this);
     for (QPlainTextEdit *editor : listEditors())
         new PasteBounds(*editor);
+    new PasteBounds(*m_ui->Memo8, PasteBounds::Checked::Characters);
     connect(m_listLoading, &ListLoading::whole, this, [this] {
         unsetCursor();
         emit listsBecameWhole();
@@ -316,6 +318,18 @@ void TForm1::endBatch(int composed, ReviewBatch::End end)
     emit batchFinished(composed);
     if (end == ReviewBatch::End::Complete && m_ui->perevodcheck->isChecked())
         RunHandler([this] { startTranslation(); });
+}
+
+// A character of hundreds of parts would have Memo8 redraw it at every blink
+// of the caret, for tens of milliseconds each time: such a translation is
+// refused, as one too long for the box is.
+void TForm1::receiveTranslation(const QString &translation)
+{
+    if (HoldsOverlongCharacter(translation.toStdU16String()))
+        throw Failure("The translation has a character built of more than "
+            + std::to_string(ListBounds::LongestCharacter) + " parts, such as a letter under many accents");
+    AppendEntry(*m_ui->Memo8->document(), translation);
+    m_announcer->announce(TranslationReceivedNews());
 }
 
 bool TForm1::batchRunning() const

@@ -84,6 +84,7 @@ private:
     void showBatchProgress(int percent);
     void endBatch(int composed, ReviewBatch::End end);
     void startTranslation();
+    void receiveTranslation(const QString &translation);
 
     std::unique_ptr<Ui::TForm1> m_ui;
     std::array<EditorPhraseList, PhraseListCount> m_lists; // over their editors

@@ -77,6 +77,23 @@ private slots:
         }
     }
 
+    // A box that wraps its lines takes any line, but no letter under many
+    // accents.
+    void aBoxChecksCharactersAlone()
+    {
+        QPlainTextEdit box;
+        new vardelle::PasteBounds(box, vardelle::PasteBounds::Checked::Characters);
+        RecordedFailures failures;
+        const QString longLine(ListBounds::LongestLine * 2, u'x');
+        QGuiApplication::clipboard()->setText(longLine);
+        QTest::keySequence(&box, QKeySequence::Paste);
+        QCOMPARE(box.toPlainText(), longLine);
+        QGuiApplication::clipboard()->setText(QStringLiteral("a") + QString(QChar(0x0301)).repeated(19'999));
+        QTest::keySequence(&box, QKeySequence::Paste);
+        QCOMPARE(box.toPlainText(), longLine);
+        QCOMPARE(failures.texts(), QStringList {QStringLiteral("Text exceeds memo capacity.")});
+    }
+
     // The context menu's Paste is checked as the keys are, and pastes what fits.
     void pasteFromTheMenu_data()
     {
