@@ -14,9 +14,10 @@ namespace vardelle {
 // own, about half a kilobyte and two microseconds each, and lays out the whole
 // of a line again at every key typed into it: a line of a mebibyte takes two
 // seconds a key, a single character of a thousand accents tens of
-// milliseconds. Within these bounds six full lists fill in under two seconds
-// and a key typed anywhere is answered within a tenth of a second (see the
-// benchmark bench_app_startup_inputs and README).
+// milliseconds. Within these bounds six full lists of phrases as users keep
+// them fill in about two seconds, and a key typed into them is answered
+// within a tenth of a second (see the benchmark bench_app_startup_inputs and
+// README).
 struct ListBounds {
     // Lines a list, counted as the editor counts them. A mebibyte of the
     // short phrases users keep is some 47,000 lines; this many fill a file
@@ -24,8 +25,8 @@ struct ListBounds {
     static constexpr std::size_t MostLines = 65'536;
     // Characters (code points) a line: twice the longest phrase the composer
     // uses, since a phrase is only ever its first MaxPhraseLength characters.
-    // At this length a key typed into the line is answered within 60 ms even
-    // where the script changes at every character.
+    // At this length a key typed into a line of one script is answered in
+    // some 20 ms; only a script changing at every character takes 0.1-0.3 s.
     static constexpr std::size_t LongestLine = 2 * PhraseList::MaxPhraseLength;
     // UTF-16 code units a character as the user sees it (a letter with its
     // accents, an emoji sequence); the longest emoji sequences take about 20.
