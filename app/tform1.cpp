@@ -16,7 +16,10 @@
 #include "integer_text.h"
 #include "keyboard_buttons.h"
 #include "line_break.h"
+#include "list_bounds.h"
+#include "list_loading.h"
 #include "list_snapshot.h"
+#include "paste_bounds.h"
 #include "phrase_loader.h"
 #include "program_icon.h"
 #include "random_source.h"
@@ -35,6 +38,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace vardelle {
 
@@ -93,6 +97,7 @@ TForm1::TForm1(QWidget *parent)
         m_listPointers.at(i) = &m_lists.at(i);
 
     setupBatch();
+    setupListLoading();
     setupConnections();
 
     // Creation runs outside the event loop; the window opens whatever happens here.
@@ -150,10 +155,8 @@ void TForm1::setupConnections()
     connect(m_ui->Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
     connect(m_ui->Button2, &QPushButton::clicked, this, [this] { RunHandler([this] { Button2Click(); }); });
     connect(m_ui->Button3, &QPushButton::clicked, this, [this] { RunHandler([this] { Button3Click(); }); });
-    connect(&m_roundTrip, &TranslationRoundTrip::translationRead, this, [this](const QString &translation) {
-        AppendEntry(*m_ui->Memo8->document(), translation);
-        m_announcer->announce(TranslationReceivedNews());
-    });
+    connect(&m_roundTrip, &TranslationRoundTrip::translationRead, this,
+        [this](const QString &translation) { RunHandler([&] { receiveTranslation(translation); }); });
     connect(&m_roundTrip, &TranslationRoundTrip::failed, this, &ReportFailure);
 }
 
@@ -166,6 +169,22 @@ void TForm1::setupBatch()
     connect(m_batch, &ReviewBatch::finished, this, &TForm1::endBatch);
 }
 
+// The pointer shows the lists still filling, and nothing else does: the window
+// answers meanwhile, and whatever needs the whole lists waits for them. No
+// paste takes a list beyond what could be loaded, nor Memo8 a character
+// that a list could not hold.
+void TForm1::setupListLoading()
+{
+    m_listLoading = new ListLoading(this);
+    for (QPlainTextEdit *editor : listEditors())
+        new PasteBounds(*editor);
+    new PasteBounds(*m_ui->Memo8, PasteBounds::Checked::Characters);
+    connect(m_listLoading, &ListLoading::whole, this, [this] {
+        unsetCursor();
+        emit listsBecameWhole();
+    });
+}
+
 void TForm1::FormCreate()
 {
     ProcessRandom().reseed();
@@ -175,6 +194,7 @@ void TForm1::FormCreate()
 
 void TForm1::Button1Click()
 {
+    m_listLoading->finish();
     // The review replaces the box's text, so a batch still filling it ends.
     m_batch->stop();
     const std::u16string review = reviewFromControls();
@@ -188,6 +208,7 @@ void TForm1::Button1Click()
 void TForm1::Button2Click()
 {
     m_batch->stop();
+    m_listLoading->finish();
     const std::int32_t count = batchCount();
     // Taken first, so that the memory check counts it, and the check holds
     // for the whole batch: no review can be longer than the lists allow now.
@@ -236,6 +257,18 @@ void TForm1::endBatch(int composed, ReviewBatch::End end)
         RunHandler([this] { startTranslation(); });
 }
 
+// A character of hundreds of parts would have Memo8 redraw it at every blink
+// of the caret, for tens of milliseconds each time: such a translation is
+// refused, as one too long for the box is.
+void TForm1::receiveTranslation(const QString &translation)
+{
+    if (HoldsOverlongCharacter(translation.toStdU16String()))
+        throw Failure("The translation has a character built of more than "
+            + std::to_string(ListBounds::LongestCharacter) + " parts, such as a letter under many accents");
+    AppendEntry(*m_ui->Memo8->document(), translation);
+    m_announcer->announce(TranslationReceivedNews());
+}
+
 bool TForm1::batchRunning() const
 {
     return m_batch->isRunning();
@@ -250,8 +283,27 @@ bool TForm1::roundTripRunning() const
 // NOLINTNEXTLINE(readability-make-member-function-const)
 void TForm1::LoadPhraseLists()
 {
-    EditorListSink sink(listEditors());
-    ReadPhraseFilesInto(sink);
+    EditorListSink sink(listEditors(), *m_listLoading);
+    // The lists read before a failure fill all the same.
+    try {
+        ReadPhraseFilesInto(sink);
+    } catch (...) {
+        startListLoading();
+        throw;
+    }
+    startListLoading();
+}
+
+void TForm1::startListLoading()
+{
+    m_listLoading->start();
+    if (!m_listLoading->isWhole())
+        setCursor(Qt::BusyCursor);
+}
+
+bool TForm1::listsWhole() const
+{
+    return m_listLoading->isWhole();
 }
 
 std::array<QPlainTextEdit *, PhraseListCount> TForm1::listEditors() const

@@ -24,6 +24,7 @@ class TForm1;
 namespace vardelle {
 
 class Announcer;
+class ListLoading;
 
 // The program's one window: the kind selector, the six list editors, the
 // review and translation boxes and the commands that fill them. Its controls
@@ -49,7 +50,11 @@ public:
     // Saves Memo8 as the file named in `fname`, with ".csv" added.
     void Button3Click();
 
+    // Reads the six phrase files, and fills the list editors with them: what
+    // fits in a slice at once, the rest between events (ListLoading).
     void LoadPhraseLists();
+    // Whether every list loaded is in its editor.
+    bool listsWhole() const;
     // Lists 1 to 6; list 6 lives in Memo7, since Memo6 is the review box.
     std::array<QPlainTextEdit *, PhraseListCount> listEditors() const;
     // One review from the list editors' current text and the controls' state.
@@ -62,6 +67,9 @@ signals:
     // A batch is over: all `count` reviews composed, or as many as were when
     // it was stopped.
     void batchFinished(int count);
+    // The lists loaded at start are all in their editors (after FormCreate,
+    // when they took longer than a slice).
+    void listsBecameWhole();
 
 private:
     void setupLooks();
@@ -69,11 +77,14 @@ private:
     QRect newsPlace() const;
     void setupConnections();
     void setupBatch();
+    void setupListLoading();
+    void startListLoading();
     ReviewOptions currentOptions() const;
     std::int32_t batchCount();
     void showBatchProgress(int percent);
     void endBatch(int composed, ReviewBatch::End end);
     void startTranslation();
+    void receiveTranslation(const QString &translation);
 
     std::unique_ptr<Ui::TForm1> m_ui;
     std::array<EditorPhraseList, PhraseListCount> m_lists; // over their editors
@@ -84,6 +95,7 @@ private:
 
     ReviewBatch *m_batch = nullptr; // a child
     Announcer *m_announcer = nullptr; // a child
+    ListLoading *m_listLoading = nullptr; // a child
     ProgressNews m_batchProgressNews;
 };
 

@@ -15,11 +15,9 @@ namespace vardelle {
 // valid UTF-8 after a UTF-8 mark, and on a single byte after a UTF-16 mark.
 std::u16string DecodePhraseText(std::string_view bytes);
 
-// The largest phrase file read, in bytes. A list editor takes about a fifth
-// of a second to show a mebibyte of short lines (a whole second for four, and
-// over three for one mebibyte on a single line), and six lists are shown at
-// start; a mebibyte is still five hundred times the lists that come with the
-// program.
+// The largest phrase file read, in bytes: five hundred times the lists that
+// come with the program, and room for some 47,000 short phrases. The list
+// editors take six such files in about a second.
 inline constexpr std::size_t PhraseFileLimit = std::size_t {1} << 20;
 
 // Reads a whole phrase file and decodes it as above. Throws Failure when the

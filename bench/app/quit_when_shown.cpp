@@ -2,38 +2,69 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
+
+#include <chrono>
+#include <utility>
 
 namespace vardelle::bench {
 
 namespace {
 
-// Watches for the window's first paint and then quits after it has finished.
-class FirstPaintQuit final : public QObject {
+// Watches for the window's first paint and, after it has finished, runs what
+// was asked.
+class FirstPaint final : public QObject {
 public:
-    using QObject::QObject;
+    FirstPaint(QObject *parent, std::function<void()> shown) : QObject(parent), m_shown(std::move(shown)) { }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, this, [this] { m_shown(); });
         }
         return false;
     }
 
 private:
+    std::function<void()> m_shown;
     bool m_seen = false;
 };
 
 } // namespace
 
+long long MonotonicMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The peak resident memory of this process, in kB.
+long PeakMemoryKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+void WhenShown(QWidget &window, std::function<void()> shown)
+{
+    window.installEventFilter(new FirstPaint(&window, std::move(shown)));
+}
+
 void QuitWhenShown(QWidget &window)
 {
-    window.installEventFilter(new FirstPaintQuit(&window));
+    WhenShown(window, [] { QCoreApplication::quit(); });
 }
 
 } // namespace vardelle::bench

@@ -1,12 +1,17 @@
-// Start-up over the worst phrase lists the program accepts: each case writes
-// six phrase files at the bounds of what a list may hold and times the whole
-// program (bench_app_startup_probe) from its start until its window has been
-// shown with the lists loaded. A bare Qt window and the lists that come with
-// the program are the yardsticks. Run it on a display or offscreen:
-//   QT_QPA_PLATFORM=offscreen bench/app/bench_app_startup_inputs
+// Start-up over the lists users keep and the worst phrase lists the program
+// accepts: each case writes six phrase files and times the whole program
+// (bench_app_startup_probe) from its start until its window has been shown
+// and its lists are whole. The counters say when the window was shown
+// (shown_ms), when the lists were whole (whole_ms), the longest the events
+// waited in between (worst_wait_ms) and the process's peak memory (peak_mb).
+// A bare Qt window, the lists that come with the program, and for the lists
+// users keep six plain QPlainTextEdit given the same text
+// (bench_app_plain_editors) are the yardsticks. Run it on a display:
+//   xvfb-run -a bench/app/bench_app_startup_inputs
 
 #include "list_bounds.h"
 #include "phrase_file.h"
+#include "quit_when_shown.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -16,6 +21,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <sys/resource.h>
 
@@ -24,6 +30,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -59,6 +66,35 @@ QByteArray LongestCharacters()
     return character.repeated(ListBounds::LongestLine / ListBounds::LongestCharacter).toUtf8() + '\n';
 }
 
+// Cyrillic words of three to seven letters drawn from `random`, joined by
+// spaces until the line reaches `letters` letters or more.
+QString Words(std::minstd_rand &random, int letters)
+{
+    static const QString alphabet = QStringLiteral("абвгдежзийклмнопрстуфхцчшщэюя");
+    QString line;
+    while (line.size() < letters) {
+        if (!line.isEmpty())
+            line += QLatin1Char(' ');
+        for (auto length = 3 + random() % 5; length > 0; --length)
+            line += alphabet.at(static_cast<qsizetype>(random() % alphabet.size()));
+    }
+    return line;
+}
+
+// A mebibyte of lines as users keep them, in UTF-8 with its mark, CR LF after
+// each line: phrases of some `letters` letters each, two bytes a letter.
+QByteArray KeptList(int number, int letters)
+{
+    std::minstd_rand random(static_cast<std::minstd_rand::result_type>(number));
+    QByteArray file = Utf8Mark;
+    for (;;) {
+        const QByteArray line = Words(random, letters).toUtf8() + "\r\n";
+        if (static_cast<std::size_t>(file.size() + line.size()) > PhraseFileLimit)
+            return file;
+        file += line;
+    }
+}
+
 QByteArray ShippedList(int number)
 {
     QFile shipped(QStringLiteral(VARDELLE_SHIPPED_LISTS "/%1.txt").arg(number));
@@ -68,6 +104,27 @@ QByteArray ShippedList(int number)
 struct Input {
     const char *name;
     std::function<QByteArray(int number)> file; // of list `number`
+};
+
+// Short phrases (some 22 bytes a line, about 47,000 lines), medium ones
+// (some 58 bytes, about 18,000) and lines of 5,000 letters, of which the
+// composer uses the first 4,096.
+const Input KeptInputs[] = {
+    {"kept_short_phrases", [](int number) { return KeptList(number, 9); }},
+    {"kept_medium_phrases", [](int number) { return KeptList(number, 26); }},
+    {"kept_long_lines",
+        [](int number) {
+            std::minstd_rand random(static_cast<std::minstd_rand::result_type>(number));
+            QByteArray file = Utf8Mark;
+            const QString letters = QStringLiteral("абвгдежзийклмнопрстуфхцчшщэюя");
+            QString line(5000, QChar());
+            while (static_cast<std::size_t>(file.size()) + 2 * 5000 + 2 <= PhraseFileLimit) {
+                for (QChar &letter : line)
+                    letter = letters.at(static_cast<qsizetype>(random() % letters.size()));
+                file += line.toUtf8() + "\r\n";
+            }
+            return file;
+        }},
 };
 
 const Input Inputs[] = {
@@ -91,18 +148,40 @@ QString BuiltProgram(const char *name)
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
 }
 
+// What a run of a probe says of itself, in milliseconds and megabytes.
+struct Run {
+    double seconds = 0; // the whole run
+    double shownMs = 0; // from the start until the window was shown
+    double wholeMs = 0; // until the lists were whole
+    double worstWaitMs = 0;
+    double peakMb = 0;
+};
+
 // One whole run of `program` in `folder`; false when it failed.
-bool RunOnce(const QString &program, const QString &folder, double &seconds)
+bool RunOnce(const QString &program, const QString &folder, Run &run)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
+    const qint64 startedAt = vardelle::bench::MonotonicMilliseconds();
     process.start(program, {});
     const bool finished = process.waitForFinished(120'000);
-    seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    QString said = QString::fromLatin1(process.readAllStandardOutput());
+    QTextStream figures(&said);
+    qint64 shownAt = 0;
+    qint64 wholeAt = 0;
+    qint64 worstWait = 0;
+    qint64 peakKb = 0;
+    figures >> shownAt >> wholeAt >> worstWait >> peakKb;
+    run.shownMs = static_cast<double>(shownAt - startedAt);
+    run.wholeMs = static_cast<double>(wholeAt - startedAt);
+    run.worstWaitMs = static_cast<double>(worstWait);
+    run.peakMb = static_cast<double>(peakKb) / 1024;
+    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0
+        && figures.status() == QTextStream::Ok;
 }
 
 // The processor time that the finished child processes have taken so far,
@@ -123,16 +202,52 @@ double ChildrenCpuSeconds()
 void Time(benchmark::State &state, const QString &program, const QString &folder)
 {
     const double cpuBefore = ChildrenCpuSeconds();
+    Run sum;
     for (auto _ : state) {
-        double seconds = 0;
-        if (!RunOnce(program, folder, seconds)) {
+        Run run;
+        if (!RunOnce(program, folder, run)) {
             state.SkipWithError("the program failed or did not show its lists");
             return;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(run.seconds);
+        sum.shownMs += run.shownMs;
+        sum.wholeMs += run.wholeMs;
+        sum.worstWaitMs = std::max(sum.worstWaitMs, run.worstWaitMs);
+        sum.peakMb = std::max(sum.peakMb, run.peakMb);
     }
-    state.counters["cpu_ms"] = benchmark::Counter(
-        (ChildrenCpuSeconds() - cpuBefore) * 1e3 / static_cast<double>(state.iterations()));
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = benchmark::Counter((ChildrenCpuSeconds() - cpuBefore) * 1e3 / runs);
+    state.counters["shown_ms"] = benchmark::Counter(sum.shownMs / runs);
+    state.counters["whole_ms"] = benchmark::Counter(sum.wholeMs / runs);
+    state.counters["worst_wait_ms"] = benchmark::Counter(sum.worstWaitMs);
+    if (sum.peakMb > 0)
+        state.counters["peak_mb"] = benchmark::Counter(sum.peakMb);
+}
+
+// Six phrase files from `input` in a new folder's ru/; false when they
+// cannot be written.
+bool WritePhraseFiles(const Input &input, const QTemporaryDir &folder)
+{
+    QDir(folder.path()).mkdir(QStringLiteral("ru"));
+    for (int number = 1; number <= 6; ++number) {
+        const QByteArray bytes = input.file(number);
+        QFile list(folder.filePath(QStringLiteral("ru/%1.txt").arg(number)));
+        if (bytes.size() > static_cast<qsizetype>(PhraseFileLimit) || !list.open(QIODevice::WriteOnly)
+            || list.write(bytes) != bytes.size())
+            return false;
+    }
+    return true;
+}
+
+void TimeWithLists(benchmark::State &state, const Input &input, const char *program)
+{
+    state.SetLabel(input.name);
+    QTemporaryDir folder;
+    if (!WritePhraseFiles(input, folder)) {
+        state.SkipWithError("cannot write the phrase files");
+        return;
+    }
+    Time(state, BuiltProgram(program), folder.path());
 }
 
 void BM_BareWindow(benchmark::State &state)
@@ -141,22 +256,29 @@ void BM_BareWindow(benchmark::State &state)
 }
 BENCHMARK(BM_BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+void BM_StartWithKeptLists(benchmark::State &state)
+{
+    TimeWithLists(state, KeptInputs[state.range(0)], "bench_app_startup_probe");
+}
+BENCHMARK(BM_StartWithKeptLists)
+    ->DenseRange(0, static_cast<int>(std::size(KeptInputs)) - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_PlainEditorsWithKeptLists(benchmark::State &state)
+{
+    TimeWithLists(state, KeptInputs[state.range(0)], "bench_app_plain_editors");
+}
+BENCHMARK(BM_PlainEditorsWithKeptLists)
+    ->DenseRange(0, static_cast<int>(std::size(KeptInputs)) - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 void BM_StartWithLists(benchmark::State &state)
 {
-    const Input &input = Inputs[state.range(0)];
-    state.SetLabel(input.name);
-    QTemporaryDir folder;
-    QDir(folder.path()).mkdir(QStringLiteral("ru"));
-    for (int number = 1; number <= 6; ++number) {
-        const QByteArray bytes = input.file(number);
-        QFile list(folder.filePath(QStringLiteral("ru/%1.txt").arg(number)));
-        if (bytes.size() > static_cast<qsizetype>(PhraseFileLimit) || !list.open(QIODevice::WriteOnly)
-            || list.write(bytes) != bytes.size()) {
-            state.SkipWithError("cannot write the phrase files");
-            return;
-        }
-    }
-    Time(state, BuiltProgram("bench_app_startup_probe"), folder.path());
+    TimeWithLists(state, Inputs[state.range(0)], "bench_app_startup_probe");
 }
 BENCHMARK(BM_StartWithLists)
     ->DenseRange(0, static_cast<int>(std::size(Inputs)) - 1)

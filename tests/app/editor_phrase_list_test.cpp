@@ -5,6 +5,7 @@
 #include "app_test_support.h"
 #include "editor_list_sink.h"
 #include "editor_phrase_list.h"
+#include "list_loading.h"
 #include "list_snapshot.h"
 #include "text_phrase_list.h"
 
@@ -83,17 +84,47 @@ private slots:
         QCOMPARE(list.phrase(2), std::u16string(u"третья"));
     }
 
-    // Each list number goes into its own editor, replacing its whole text.
+    // Each list number goes into its own editor, replacing its whole text,
+    // once the loading has put it in.
     void listsGoToTheirEditors()
     {
         QPlainTextEdit editors[6];
-        EditorListSink texts({&editors[0], &editors[1], &editors[2], &editors[3], &editors[4], &editors[5]});
+        vardelle::ListLoading loading;
+        EditorListSink texts(
+            {&editors[0], &editors[1], &editors[2], &editors[3], &editors[4], &editors[5]}, loading);
         for (int number = 6; number >= 1; --number)
             texts.setListText(number, u"list " + std::u16string(1, char16_t(u'0' + number)) + u"\r\n");
+        loading.finish();
         for (int i = 0; i < 6; ++i)
             QCOMPARE(editors[i].toPlainText(), QStringLiteral("list %1\n").arg(i + 1));
         texts.setListText(2, u"");
+        loading.finish();
         QCOMPARE(editors[1].toPlainText(), QString());
+    }
+
+    // A list put in by pieces is the list put in whole: the same lines, each
+    // line break where the file had it, the caret at the start, nothing to
+    // undo, and the editor scrolling no further than before.
+    void aListPutInByPieces()
+    {
+        std::u16string text;
+        for (int line = 0; line < 20'000; ++line)
+            text += u"строка " + QString::number(line).toStdU16String()
+                + (line % 7 == 0 ? u"\r\n\r\n" : u"\r\n");
+        text += u"последняя";
+        QPlainTextEdit whole;
+        whole.setPlainText(QString::fromStdU16String(text));
+        QPlainTextEdit pieces;
+        vardelle::ListLoading loading;
+        loading.replace(pieces, text);
+        loading.start();
+        QVERIFY(!loading.isWhole());
+        QTRY_VERIFY(loading.isWhole());
+        QCOMPARE(pieces.document()->blockCount(), whole.document()->blockCount());
+        QCOMPARE(pieces.toPlainText(), whole.toPlainText());
+        QCOMPARE(pieces.textCursor().position(), 0);
+        QVERIFY(!pieces.document()->isUndoAvailable());
+        QVERIFY(!pieces.centerOnScroll());
     }
 };
 

@@ -135,9 +135,24 @@ def key(name):
     subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
 
 
-def walk(log, layout, stops):
-    """Tabs through the stops and presses the two generate buttons; returns
-    the failures as lines of text."""
+def caret_reading(log, list1):
+    """In list 1, Down reads the line the caret comes to and Right the
+    character; returns the failures as lines of text."""
+    failures = []
+    line = list1[1]
+    for name, words in (("Down", f"'{line}'"), ("Right", f"'{line[1]}'")):
+        log.mark()
+        key(name)
+        said = log.wait_for(words)
+        print(f"{'':<10} {name}: {said!r}" if said else f"{'':<10} {name}: (silent)")
+        if said is None:
+            failures.append(f"Memo1: after {name} Orca did not say {words}")
+    return failures
+
+
+def walk(log, layout, stops, list1):
+    """Tabs through the stops, reads a line and a character of list 1 and
+    presses the two generate buttons; returns the failures as lines of text."""
     failures = []
     for index, stop in enumerate(stops):
         if index > 0:
@@ -148,6 +163,8 @@ def walk(log, layout, stops):
         print(f"{stop:<10} {said!r}" if said else f"{stop:<10} (silent)")
         if said is None:
             failures.append(f"{stop}: Orca did not say {name!r}")
+        if stop == "Memo1":
+            failures.extend(caret_reading(log, list1))
         command = {"Button1": ("Return", ONE_REVIEW_NEWS), "Button2": ("space", BATCH_NEWS)}.get(stop)
         if command:
             log.mark()
@@ -209,7 +226,9 @@ def run(program_path, ru_folder, layout_path, *arguments):
                 check=True,
                 stdout=subprocess.DEVNULL,
             )
-            failures = walk(log, layout, stops)
+            with open(os.path.join(ru_folder, "1.txt"), encoding="utf-8-sig") as file:
+                list1 = file.read().splitlines()
+            failures = walk(log, layout, stops, list1)
             if orca.poll() is not None:
                 failures.append(f"Orca ended with status {orca.returncode}")
             if program.poll() is not None:

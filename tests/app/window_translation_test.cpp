@@ -114,6 +114,23 @@ private slots:
         QCOMPARE(m_failures->texts(), QStringList {QStringLiteral("The page address is empty.")});
     }
 
+    // A translation holding a letter under hundreds of accents would have
+    // Memo8 redraw it at every blink of the caret: it is refused, and Memo8
+    // keeps what it held.
+    void aLetterUnderManyAccentsIsRefused()
+    {
+        control<QLineEdit>("translate")
+            ->setText(m_server.address(QStringLiteral("/long?size=1&accents=19999")));
+        control<QPlainTextEdit>("Memo8")->setPlainText(QStringLiteral("earlier"));
+        control<QPushButton>("Button1")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!RoundTripRunning(*m_form), RoundTripTimeout);
+        QCOMPARE(text("Memo8"), QStringLiteral("earlier"));
+        QCOMPARE(m_failures->texts(),
+            QStringList {
+                QStringLiteral("The translation has a character built of more than 32 parts, such as "
+                               "a letter under many accents.")});
+    }
+
     void exportFailureIsReported()
     {
         control<QLineEdit>("fname")->setText(QStringLiteral("no-such-folder/out"));

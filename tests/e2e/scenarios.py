@@ -2,7 +2,9 @@
 person would notice if it broke. Texts that differ by system stand in the
 row, by system ("linux", "windows")."""
 
+import codecs
 import os
+import random
 import re
 import time
 from collections import namedtuple
@@ -137,6 +139,23 @@ def each_kind(p, system):
         p.click("Button1")
         p.wait_text("Memo6", f"a review of kind {item!r}", pattern.fullmatch)
         p.click("ComboBox1")
+
+
+def long_lists(p, system):
+    started = time.monotonic()
+    p.window()
+    # The kind selector answers at once, whether or not the lists are whole.
+    shown = p.read("ComboBox1")
+    answered = time.monotonic() - started
+    expect(shown == p.layout["ComboBox1"].items[0], f"the kind selector shows {shown!r}")
+    expect(answered < ANSWER_SECONDS, f"the kind selector took {answered:.1f} s to answer while the lists loaded")
+    for number, editor in enumerate(LIST_EDITORS, 1):
+        last = phrase_file_text(p.path("ru", f"{number}.txt")).split("\n")[-2]
+        p.click(editor)
+        p.display.keys("ctrl+End", "Up", "Home", "shift+End")
+        held = p.copied(lambda: p.display.keys("ctrl+c"))
+        expect(held == last, f"the last line of list {number} is {held!r}, not its file's {last!r}")
+    one_review(p, system)
 
 
 def one_box_for_list(p, system, reason, file_name):
@@ -278,6 +297,33 @@ def round_trip(p, system, page):
     )
 
 
+# Short phrases as users keep them, some 22 bytes a line: each list a
+# mebibyte (some 47,000 lines), in UTF-8 with its mark.
+KEPT_LETTERS = "абвгдежзийклмнопрстуфхцчшщэюя"
+PHRASE_FILE_LIMIT = 1 << 20
+# Generous beside the tenth of a second the window takes: a click and a copy
+# through the clipboard, on a machine that may be busy.
+ANSWER_SECONDS = 3
+
+
+def _kept_short_phrases(folder):
+    for number in range(1, 7):
+        chosen = random.Random(number)
+        lines = []
+        size = len(codecs.BOM_UTF8)
+        while True:
+            words = []
+            while len(" ".join(words)) < 9:
+                words.append("".join(chosen.choice(KEPT_LETTERS) for _ in range(chosen.randint(3, 7))))
+            line = (" ".join(words) + "\r\n").encode()
+            if size + len(line) > PHRASE_FILE_LIMIT:
+                break
+            lines.append(line)
+            size += len(line)
+        with open(os.path.join(folder, "ru", f"{number}.txt"), "wb") as file:
+            file.write(codecs.BOM_UTF8 + b"".join(lines))
+
+
 def _with(function, **texts):
     return lambda p, system: function(p, system, **texts)
 
@@ -311,6 +357,13 @@ def scenarios(page_address):
         Scenario("one review", "Отзыв! writes nothing, or something that is no review", PROGRAM, one_review),
         Scenario("a batch", "Отзывов writes other than two reviews, one a line", PROGRAM, a_batch),
         Scenario("each kind", "a picked kind does not reach the review", PROGRAM, each_kind),
+        Scenario(
+            "lists of a mebibyte",
+            "lists as users keep them do not open whole, or the window does not answer while they load",
+            {"build", "installed"},
+            long_lists,
+            _kept_short_phrases,
+        ),
         Scenario(
             "a missing list",
             "no box, a wrong path or reason, more than one box, or no window after it",
