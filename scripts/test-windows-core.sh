@@ -34,6 +34,17 @@ wineboot --init >/dev/null 2>&1
 wineserver --wait
 echo "== fresh Wine prefix in $((SECONDS - started)) s"
 
+# The programs run from a folder of the prefix's own drive, and in it: a test
+# that starts its own program again (a death test) hands on the current
+# folder in the ANSI code page, which cannot spell every folder a checkout
+# may lie in (a Cyrillic one under 1252).
+drive=$WINEPREFIX/drive_c/vardelle-tests
+mkdir -p "$drive"
+for program in "${programs[@]}"; do
+    cp "$build/tests/${program%_tests}/$program.exe" "$drive/"
+done
+cd "$drive"
+
 failed=()
 for codeSet in CP1251 CP1252; do
     for program in "${programs[@]}"; do
@@ -41,7 +52,7 @@ for codeSet in CP1251 CP1252; do
         # The tests check that the code page they run under is this one.
         started=$SECONDS
         if ! LC_ALL=${localeOf[$codeSet]}.UTF-8 VARDELLE_EXPECTED_CODE_SET=$codeSet \
-            wine "$build/tests/${program%_tests}/$program.exe" --gtest_brief=1; then
+            wine "C:\\vardelle-tests\\$program.exe" --gtest_brief=1; then
             failed+=("$program under $codeSet")
         fi
         echo "== $program under ${codeSet#CP} done in $((SECONDS - started)) s"
