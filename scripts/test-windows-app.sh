@@ -84,12 +84,13 @@ check "nothing in Program Files" test ! -e "$drive_c/Program Files/Vardelle"
 check "the licence texts are installed" test -f "$installed/licences/Qt/LGPL-3.0-only.txt"
 check "a Start-menu shortcut of the user's" test -f "$shortcut"
 check "a second one, with every control on" test -f "$all_controls_shortcut"
-# What each runs, as a Windows path with its arguments and working folder.
+# What each runs: its target, its arguments and its working folder, as
+# Windows writes them, a tab between them.
 shortcut_runs() { /usr/bin/python3 tests/e2e/shortcut.py "$1"; }
-check "the shortcut runs the program in its folder" test "$(shortcut_runs "$shortcut")" = \
-    "Shortcut(target='$windows_installed\\vardelle.exe', arguments='', working_folder='$windows_installed')"
-check "the second runs it with --all-controls" test "$(shortcut_runs "$all_controls_shortcut")" = \
-    "Shortcut(target='$windows_installed\\vardelle.exe', arguments='--all-controls', working_folder='$windows_installed')"
+runs() { printf '%s\t%s\t%s' "$windows_installed\\vardelle.exe" "$1" "$windows_installed"; }
+check "the shortcut runs the program in its folder" test "$(shortcut_runs "$shortcut")" = "$(runs '')"
+check "the second runs it with --all-controls" \
+    test "$(shortcut_runs "$all_controls_shortcut")" = "$(runs --all-controls)"
 check "an entry among the user's installed programs" \
     sh -c "wine reg query '$uninstall_key' /v UninstallString 2> /dev/null | grep -q uninstall.exe"
 check "no entry for the machine" sh -c "! wine reg query '$machine_key' > /dev/null 2>&1"

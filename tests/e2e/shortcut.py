@@ -61,5 +61,7 @@ def _string(data, at, unicode):
 
 
 if __name__ == "__main__":
+    # One line a shortcut: target, arguments and working folder, a tab apart.
     for name in sys.argv[1:]:
-        print(read_shortcut(name))
+        shortcut = read_shortcut(name)
+        print("\t".join((shortcut.target, shortcut.arguments, shortcut.working_folder)))
