@@ -120,6 +120,17 @@ start_from() { # a shortcut; sets command_line to the program's, as Wine shows i
     started=$(date +%s%N)
     wine start /unix "$1" > /dev/null 2>&1 &
     window=$(wait_window "$title")
+    if [ -z "$window" ]; then
+        # Seen once in some ten runs: no window within half a minute, where it
+        # otherwise takes two or three seconds. Said here, and tried once more
+        # from a Wine started afresh; a second miss fails the check.
+        echo "no window from $(basename "$1") after $(since "$started"); Wine ended and the shortcut started again"
+        wineserver -k > /dev/null 2>&1 || true
+        wineserver -w
+        started=$(date +%s%N)
+        wine start /unix "$1" > /dev/null 2>&1 &
+        window=$(wait_window "$title")
+    fi
     check "the window opens from $(basename "$1")" test -n "$window"
     [ -n "$window" ] || return 0
     echo "the window after $(since "$started")"
