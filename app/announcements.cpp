@@ -14,6 +14,12 @@ QString ReviewsWrittenNews(int count)
     return QStringLiteral("Написано отзывов: %1").arg(count);
 }
 
+// Said so, so that a stopped batch is not heard as a finished one.
+QString ReviewsStoppedNews(int count)
+{
+    return QStringLiteral("Остановлено: написано отзывов: %1").arg(count);
+}
+
 QString ReviewsProgressNews(int percent)
 {
     return QStringLiteral("Отзывы пишутся: %1%").arg(percent);

@@ -23,6 +23,7 @@
 #include "phrase_loader.h"
 #include "program_icon.h"
 #include "random_source.h"
+#include "text_change_events.h"
 #include "text_field_accessible.h"
 #include "window_accessible.h"
 #include "window_font.h"
@@ -69,6 +70,7 @@ std::unique_ptr<Ui::TForm1> SetUpForm(QWidget &window)
     ExposePagePaneAsRegion();
     ExposeTextFieldsSafely();
     ExposeWindowAsFrame();
+    LeaveLongTextChangesUnsent();
     // Before the controls too: each control then lays out its text once, in
     // the font it shows, and the default font is never looked up.
     window.setFont(WindowFont());
@@ -251,7 +253,7 @@ void TForm1::showBatchProgress(int percent)
 void TForm1::endBatch(int composed, ReviewBatch::End end)
 {
     setWindowTitle(WindowCaption());
-    m_announcer->announce(ReviewsWrittenNews(composed));
+    m_announcer->announce(end == ReviewBatch::End::Stopped ? ReviewsStoppedNews(composed) : ReviewsWrittenNews(composed));
     emit batchFinished(composed);
     if (end == ReviewBatch::End::Complete && m_ui->perevodcheck->isChecked())
         RunHandler([this] { startTranslation(); });

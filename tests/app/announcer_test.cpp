@@ -135,6 +135,22 @@ private slots:
         QCOMPARE(WhatAReaderHears(*balloon).name, QStringLiteral("Написано отзывов: 2"));
     }
 
+    // A batch stopped by Escape is not heard as a finished one: the news says
+    // it was stopped, and how many reviews it wrote.
+    void stoppedBatchSaysSo()
+    {
+        control<QLineEdit>("num")->setText(QStringLiteral("1000000"));
+        run(Command::Batch);
+        QVERIFY(m_window->form().batchRunning());
+        QTest::keyClick(&m_window->form(), Qt::Key_Escape);
+        QVERIFY(!m_window->form().batchRunning());
+        const qsizetype written = control<QPlainTextEdit>("Memo6")->toPlainText().count(u'\n');
+        QVERIFY(written < 1'000'000);
+        const QString news = QStringLiteral("Остановлено: написано отзывов: %1").arg(written);
+        QCOMPARE(balloon()->text(), news);
+        QCOMPARE(WhatAReaderHears(*balloon()).name, news);
+    }
+
     void failedCommandTellsNothing_data()
     {
         QTest::addColumn<Command>("command");

@@ -1,0 +1,148 @@
+// A screen reader hears of each text change with the text itself, up to a
+// bound: a change longer than that (a batch's slice, a box of a million
+// reviews emptied) is not sent, and every other event still is. A recorder
+// stands in for the platform before the window installs the bound, so that
+// what passes lands there. The window's own events reach a reader only where
+// one runs: that a long batch sends none of its text and leaves Orca quick is
+// shown by orca_test.py.
+
+#include "app_test_support.h"
+#include "text_change_events.h"
+
+#include <QAccessible>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <memory>
+
+using namespace vardelle;
+using namespace vardelle::test;
+
+namespace {
+
+// What reached the platform: which control, what kind of event, and for a
+// text change how much text it carried.
+struct Sent {
+    QString control;
+    QAccessible::Event type;
+    qsizetype length;
+};
+
+QList<Sent> sent;
+
+qsizetype TextCarried(const QAccessibleEvent &event)
+{
+    switch (event.type()) {
+    case QAccessible::TextInserted:
+        return static_cast<const QAccessibleTextInsertEvent &>(event).textInserted().size();
+    case QAccessible::TextRemoved:
+        return static_cast<const QAccessibleTextRemoveEvent &>(event).textRemoved().size();
+    case QAccessible::TextUpdated: {
+        const auto &update = static_cast<const QAccessibleTextUpdateEvent &>(event);
+        return update.textRemoved().size() + update.textInserted().size();
+    }
+    default:
+        return 0;
+    }
+}
+
+void Record(QAccessibleEvent *event)
+{
+    const QObject *object = event->object();
+    sent.append({object != nullptr ? object->objectName() : QString(), event->type(), TextCarried(*event)});
+}
+
+} // namespace
+
+class TextChangeEventsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QAccessible::installUpdateHandler(&Record);
+        m_window = std::make_unique<WindowFixture>();
+        m_bound = QAccessible::installUpdateHandler(nullptr);
+        QAccessible::installUpdateHandler(m_bound);
+    }
+    void init() { sent.clear(); }
+    void cleanupTestCase() { m_window.reset(); }
+
+    // The window stands between the controls and what came before it.
+    void theWindowInstallsTheBound() { QVERIFY(m_bound != nullptr && m_bound != &Record); }
+
+    void changesUpToTheBoundAreSent_data()
+    {
+        QTest::addColumn<QAccessible::Event>("type");
+        QTest::addColumn<qsizetype>("removed");
+        QTest::addColumn<qsizetype>("inserted");
+        QTest::addColumn<bool>("sendsIt");
+        constexpr qsizetype bound = LongestTextChangeSent;
+        for (const qsizetype length : {qsizetype {1}, bound, bound + 1, qsizetype {1'000'000}}) {
+            const bool withinBound = length <= bound;
+            QTest::addRow("%lld inserted", static_cast<long long>(length))
+                << QAccessible::TextInserted << qsizetype {0} << length << withinBound;
+            QTest::addRow("%lld removed", static_cast<long long>(length))
+                << QAccessible::TextRemoved << length << qsizetype {0} << withinBound;
+            // A box emptied of a batch and given one review.
+            QTest::addRow("%lld replaced by 1", static_cast<long long>(length))
+                << QAccessible::TextUpdated << length << qsizetype {1} << withinBound;
+            if (length > 1) {
+                QTest::addRow("1 replaced by %lld", static_cast<long long>(length))
+                    << QAccessible::TextUpdated << qsizetype {1} << length << withinBound;
+            }
+        }
+    }
+    void changesUpToTheBoundAreSent()
+    {
+        QFETCH(QAccessible::Event, type);
+        QFETCH(qsizetype, removed);
+        QFETCH(qsizetype, inserted);
+        QFETCH(bool, sendsIt);
+        auto *box = m_window->control<QPlainTextEdit>("Memo6");
+        const QString oldText(removed, u' ');
+        const QString newText(inserted, u'ж');
+        std::unique_ptr<QAccessibleEvent> event;
+        if (type == QAccessible::TextInserted)
+            event = std::make_unique<QAccessibleTextInsertEvent>(box, 0, newText);
+        else if (type == QAccessible::TextRemoved)
+            event = std::make_unique<QAccessibleTextRemoveEvent>(box, 0, oldText);
+        else
+            event = std::make_unique<QAccessibleTextUpdateEvent>(box, 0, oldText, newText);
+
+        m_bound(event.get());
+
+        if (!sendsIt) {
+            QCOMPARE(sent.size(), 0);
+            return;
+        }
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.front().control, QStringLiteral("Memo6"));
+        QCOMPARE(sent.front().type, type);
+        QCOMPARE(sent.front().length, removed + inserted);
+    }
+
+    // Whatever is no text change passes as it is: the focus, names, news.
+    void otherEventsPass_data()
+    {
+        QTest::addColumn<QAccessible::Event>("type");
+        QTest::newRow("focus") << QAccessible::Focus;
+        QTest::newRow("name") << QAccessible::NameChanged;
+        QTest::newRow("shown") << QAccessible::ObjectShow;
+    }
+    void otherEventsPass()
+    {
+        QFETCH(QAccessible::Event, type);
+        QAccessibleEvent event(m_window->control<QPlainTextEdit>("Memo6"), type);
+        m_bound(&event);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.front().type, type);
+    }
+
+private:
+    std::unique_ptr<WindowFixture> m_window;
+    QAccessible::UpdateHandler m_bound = nullptr;
+};
+
+VARDELLE_WIDGET_TEST_MAIN(TextChangeEventsTest)
+#include "text_change_events_test.moc"
