@@ -3,9 +3,12 @@
 #include "error_box.h"
 #include "line_break.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QKeySequence>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -17,11 +20,41 @@ namespace vardelle {
 
 namespace {
 
-// A slice composes for this long before the window handles its events again:
-// short enough that typing and clicks feel immediate.
-constexpr qint64 SliceMilliseconds = 30;
+// A slice, composed and put into the box, takes about this long before the
+// window handles its events again: short enough that typing and clicks feel
+// immediate, and that a screen reader, which asks the window many questions
+// for each key, gets its answers quickly.
+constexpr qint64 SliceNanoseconds = 15'000'000;
 // The clock is read once every this many reviews, not after each.
 constexpr int ReviewsBetweenClockReads = 32;
+// Putting text into the box costs several times what composing it does, and
+// more as the box grows: each slice is as long as the last one's pace allows.
+constexpr qsizetype FirstSliceCharacters = 16'384;
+constexpr qsizetype ShortestSliceCharacters = 1'024;
+
+// Puts `text` at the end of `box`, after its caret, which stays where it is.
+// A caret at the end would be carried along by each slice and tell a screen
+// reader of every move; it is put back, once, and the box keeps its scroll.
+void AppendLeavingCaret(QPlainTextEdit &box, const QString &text)
+{
+    QTextCursor end(box.document());
+    end.movePosition(QTextCursor::End);
+    const QTextCursor caret = box.textCursor();
+    const int anchor = caret.anchor();
+    const int position = caret.position();
+    const bool carried = anchor == end.position() || position == end.position();
+    end.insertText(text);
+    if (!carried)
+        return;
+    const int scrolledDown = box.verticalScrollBar()->value();
+    const int scrolledAcross = box.horizontalScrollBar()->value();
+    QTextCursor kept(box.document());
+    kept.setPosition(anchor);
+    kept.setPosition(position, QTextCursor::KeepAnchor);
+    box.setTextCursor(kept);
+    box.verticalScrollBar()->setValue(scrolledDown);
+    box.horizontalScrollBar()->setValue(scrolledAcross);
+}
 
 } // namespace
 
@@ -34,6 +67,9 @@ ReviewBatch::ReviewBatch(QPlainTextEdit &box, QWidget &window)
     connect(m_stopKey, &QShortcut::activated, this, &ReviewBatch::stop);
     m_slices.setInterval(0);
     connect(&m_slices, &QTimer::timeout, this, &ReviewBatch::composeSlice);
+    m_userTurn.setSingleShot(true);
+    m_userTurn.setInterval(UserTurnMilliseconds);
+    connect(&m_userTurn, &QTimer::timeout, &m_slices, qOverload<>(&QTimer::start));
 }
 
 void ReviewBatch::start(std::int32_t count, Composer compose)
@@ -43,6 +79,7 @@ void ReviewBatch::start(std::int32_t count, Composer compose)
     m_count = count;
     m_composed = 0;
     m_percent = 0;
+    m_sliceCharacters = FirstSliceCharacters;
     if (count <= AtOnceLimit) {
         composeAtOnce();
         return;
@@ -50,6 +87,7 @@ void ReviewBatch::start(std::int32_t count, Composer compose)
     // The undo history would keep a second copy of every slice.
     m_box->document()->setUndoRedoEnabled(false);
     m_stopKey->setEnabled(true);
+    QCoreApplication::instance()->installEventFilter(this);
     m_slices.start();
 }
 
@@ -84,12 +122,13 @@ void ReviewBatch::composeAtOnce()
 void ReviewBatch::composeSlice()
 {
     try {
+        QElapsedTimer clock;
+        clock.start();
         std::int32_t reviews = 0;
-        const QString slice = nextSlice(reviews);
-        QTextCursor end(m_box->document());
-        end.movePosition(QTextCursor::End);
-        end.insertText(slice);
+        const QString slice = nextSlice(reviews, clock);
+        AppendLeavingCaret(*m_box, slice);
         m_composed += reviews;
+        paceNextSlice(slice.size(), clock.nsecsElapsed());
     } catch (...) {
         fail(std::current_exception());
         return;
@@ -106,27 +145,62 @@ void ReviewBatch::composeSlice()
     }
 }
 
-// The reviews that follow those in the box, each with its line break, for
-// about SliceMilliseconds; `reviews` is how many.
-QString ReviewBatch::nextSlice(std::int32_t &reviews)
+// The reviews that follow those in the box, each with its line break, up to
+// the slice's length in characters or its time by `clock`, whichever comes
+// first; `reviews` is how many.
+QString ReviewBatch::nextSlice(std::int32_t &reviews, const QElapsedTimer &clock)
 {
     QString slice;
-    QElapsedTimer clock;
-    clock.start();
-    while (m_composed + reviews < m_count) {
+    while (m_composed + reviews < m_count && slice.size() < m_sliceCharacters) {
         const std::u16string review = m_compose();
         slice.append(QStringView(review));
         slice.append(BoxLineBreak);
         ++reviews;
-        if (reviews % ReviewsBetweenClockReads == 0 && clock.elapsed() >= SliceMilliseconds)
+        if (reviews % ReviewsBetweenClockReads == 0 && clock.nsecsElapsed() >= SliceNanoseconds)
             break;
     }
     return slice;
 }
 
+// The next slice as long as `characters` took `nanoseconds` to compose and
+// put in the box would take SliceNanoseconds.
+void ReviewBatch::paceNextSlice(qsizetype characters, qint64 nanoseconds)
+{
+    m_sliceCharacters
+        = std::max(ShortestSliceCharacters, characters * SliceNanoseconds / std::max<qint64>(nanoseconds, 1));
+}
+
+// Sees every event of the program while a batch goes on in slices.
+bool ReviewBatch::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::InputMethod:
+        giveUserTurn();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ReviewBatch::giveUserTurn()
+{
+    if (!isRunning())
+        return;
+    m_slices.stop();
+    m_userTurn.start();
+}
+
 void ReviewBatch::finish(End end)
 {
+    QCoreApplication::instance()->removeEventFilter(this);
     m_slices.stop();
+    m_userTurn.stop();
     m_stopKey->setEnabled(false);
     m_compose = nullptr; // and the lists it holds
     m_box->document()->setUndoRedoEnabled(true);

@@ -253,7 +253,8 @@ void TForm1::showBatchProgress(int percent)
 void TForm1::endBatch(int composed, ReviewBatch::End end)
 {
     setWindowTitle(WindowCaption());
-    m_announcer->announce(end == ReviewBatch::End::Stopped ? ReviewsStoppedNews(composed) : ReviewsWrittenNews(composed));
+    m_announcer->announce(
+        end == ReviewBatch::End::Stopped ? ReviewsStoppedNews(composed) : ReviewsWrittenNews(composed));
     emit batchFinished(composed);
     if (end == ReviewBatch::End::Complete && m_ui->perevodcheck->isChecked())
         RunHandler([this] { startTranslation(); });

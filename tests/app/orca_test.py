@@ -6,7 +6,11 @@ holding a copy of the phrase lists, under openbox, then Orca with speech through
 null sound device, and reads what Orca says from its debug log. It walks the
 tab order with Tab and fails unless Orca speaks the name of every stop, then
 presses the one-review button with Return and the batch button with Space and
-fails unless Orca speaks the news of each result.
+fails unless Orca speaks the news of each result. Then it reads the title,
+which must be the window's, and writes a long batch (LONG_BATCH reviews,
+with ARGUMENTS that switch on the count): Orca must speak the progress while
+it goes on if it lasts longer than the news's interval, announce each stop
+that Tab reaches meanwhile, and speak the final count once, soon after the end.
 
 It needs a display and a session bus of its own, Debian's orca,
 speech-dispatcher, espeak-ng and python3-pyatspi, openbox and xdotool:
@@ -25,6 +29,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import tty
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -41,6 +46,21 @@ SPEECH_SECONDS = 20
 # What each command says when it has done its work.
 ONE_REVIEW_NEWS = "Отзыв написан"
 BATCH_NEWS = "Написано отзывов: 2"
+
+# A batch long enough to take seconds, during which the program must keep
+# Orca as quick as ever: what follows the batch button's press is timed.
+LONG_BATCH = 1_000_000
+LONG_BATCH_NEWS = f"Написано отзывов: {LONG_BATCH}"
+PROGRESS_NEWS = "Отзывы пишутся"
+PROGRESS_INTERVAL_SECONDS = 5
+# How late Orca may speak what follows a key or the batch's end. A user
+# waits for less (half a second for a stop, a second for the count; on an
+# idle machine both come within a third of a second); these leave room for a
+# loaded one, and still fail where Orca queues behind the batch, which cost it
+# tens of seconds.
+TAB_HEARD_SECONDS = 1
+COUNT_HEARD_SECONDS = 2
+TABS_DURING_BATCH_SECONDS = 1.5
 
 
 class OrcaLog:
@@ -100,6 +120,10 @@ class OrcaLog:
     def mark(self):
         """Only what Orca says after this counts."""
         self.read_up_to = len(self.spoken())
+
+    def count_since(self, start, words):
+        """How many utterances from index `start` on hold `words`."""
+        return sum(words in said for said in self.spoken()[start:])
 
     def close(self):
         os.close(self._slave)
@@ -176,6 +200,91 @@ def walk(log, layout, stops, list1):
     return failures
 
 
+def window_title(program):
+    """The title of the program's window, as the window manager shows it."""
+    found = subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--all", "--pid", str(program.pid), "--name", "Vardelle"],
+        capture_output=True,
+        text=True,
+    ).stdout.split()
+    if not found:
+        return ""
+    return subprocess.run(["xdotool", "getwindowname", found[0]], capture_output=True, text=True).stdout.strip()
+
+
+def title_reading(log, title):
+    """Orca's command that reads the title bar (Orca+KP_Enter) says the
+    window's title; returns the failures as lines of text."""
+    log.mark()
+    key("KP_Insert+KP_Enter")
+    said = log.wait_for(title)
+    print(f"{'title':<10} {said!r}" if said else f"{'title':<10} (silent)")
+    return [] if said else [f"reading the title, Orca did not say {title!r}"]
+
+
+def tab_to(log, layout, stops, here, there):
+    """Tabs from stop `here` to stop `there`, waiting for Orca at each."""
+    index = stops.index(here)
+    while stops[index] != there:
+        log.mark()
+        key("Tab")
+        index = (index + 1) % len(stops)
+        log.wait_for(layout[stops[index]].spoken_name)
+    return there
+
+
+def long_batch(log, program, layout, stops, here):
+    """Writes LONG_BATCH reviews and presses Tab now and then while they are
+    written; returns the failures as lines of text."""
+    failures = []
+    here = tab_to(log, layout, stops, here, "num")
+    key("ctrl+a")
+    subprocess.run(["xdotool", "type", "--delay", "50", str(LONG_BATCH)], check=True)
+    here = tab_to(log, layout, stops, here, "Button2")
+    log.mark()
+    batch_index = log.read_up_to
+    key("space")
+    started = time.monotonic()
+    while "%" not in window_title(program) and time.monotonic() - started < SPEECH_SECONDS:
+        time.sleep(0.05)
+    tabs = []
+    while "%" in window_title(program):
+        log.mark()
+        key("Tab")
+        pressed = time.monotonic()
+        here = stops[(stops.index(here) + 1) % len(stops)]
+        name = layout[here].spoken_name
+        said = log.wait_for(name, TAB_HEARD_SECONDS)
+        tabs.append((here, time.monotonic() - pressed if said else None))
+        time.sleep(max(0.0, TABS_DURING_BATCH_SECONDS - (time.monotonic() - pressed)))
+    ended = time.monotonic()
+    print(f"{'batch':<10} {LONG_BATCH} reviews in about {ended - started:.1f} s")
+    for stop, latency in tabs:
+        print(f"{'':<10} Tab to {stop}: " + (f"heard after {latency:.2f} s" if latency is not None else "(silent)"))
+        if latency is None:
+            failures.append(f"during the batch, Tab to {stop} was not heard within {TAB_HEARD_SECONDS} s")
+    if not tabs:
+        failures.append("the batch was over before a Tab could be pressed during it")
+    said = log.wait_for(LONG_BATCH_NEWS, COUNT_HEARD_SECONDS + 5)
+    if said is None:
+        failures.append(f"after the batch, Orca did not say {LONG_BATCH_NEWS!r}")
+    else:
+        heard_after = time.monotonic() - ended
+        print(f"{'':<10} count heard {heard_after:.2f} s after the end: {said!r}")
+        if heard_after > COUNT_HEARD_SECONDS:
+            failures.append(f"the count was heard {heard_after:.1f} s after the end")
+    progress = [said for said in log.spoken()[batch_index:] if PROGRESS_NEWS in said]
+    print(f"{'':<10} progress heard: {progress!r}")
+    if ended - started > PROGRESS_INTERVAL_SECONDS + 1 and not progress:
+        failures.append(f"a batch of {ended - started:.0f} s gave no progress news")
+    # Anything more it says of the count comes within a few seconds.
+    time.sleep(3)
+    times = log.count_since(batch_index, LONG_BATCH_NEWS)
+    if times != 1:
+        failures.append(f"Orca said the count {times} times")
+    return failures
+
+
 def stop_speech_server(environment):
     """Orca starts the speech server on its own; it runs until told to stop."""
     pid_file = os.path.join(
@@ -229,6 +338,9 @@ def run(program_path, ru_folder, layout_path, *arguments):
             with open(os.path.join(ru_folder, "1.txt"), encoding="utf-8-sig") as file:
                 list1 = file.read().splitlines()
             failures = walk(log, layout, stops, list1)
+            failures += title_reading(log, window_title(program))
+            if "num" in stops:
+                failures += long_batch(log, program, layout, stops, stops[-1])
             if orca.poll() is not None:
                 failures.append(f"Orca ended with status {orca.returncode}")
             if program.poll() is not None:

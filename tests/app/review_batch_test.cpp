@@ -100,6 +100,35 @@ private slots:
         QCOMPARE(finished.count(), 1);
     }
 
+    // A key or a click while a batch goes on: the batch waits, so that the
+    // window answers at once, then goes on by itself.
+    void waitsWhileTheUserActs_data()
+    {
+        QTest::addColumn<bool>("click");
+        QTest::newRow("key") << false;
+        QTest::newRow("click") << true;
+    }
+    void waitsWhileTheUserActs()
+    {
+        QFETCH(bool, click);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_batch->start(1'000'000, composerFailingAt(-1));
+        QTRY_VERIFY(m_composed > 0);
+
+        if (click)
+            QTest::mouseClick(m_box->viewport(), Qt::LeftButton);
+        else
+            QTest::keyClick(m_box, Qt::Key_Shift);
+        const int composed = m_composed;
+        QTest::qWait(ReviewBatch::UserTurnMilliseconds / 5);
+        QCOMPARE(m_composed, composed);
+        QVERIFY(m_batch->isRunning());
+
+        QTRY_VERIFY_WITH_TIMEOUT(m_composed > composed, 10 * ReviewBatch::UserTurnMilliseconds);
+        m_batch->stop();
+    }
+
 private:
     // Composes "review" until call number `failing`, which throws as memory
     // that has run out does; -1 never fails.
