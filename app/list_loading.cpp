@@ -1,5 +1,6 @@
 #include "list_loading.h"
 
+#include "caret_keeping_append.h"
 #include "line_break.h"
 
 #include <QElapsedTimer>
@@ -7,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QString>
-#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -108,15 +108,10 @@ void ListLoading::fillChunk(Pending &pending)
 
     QTextDocument *document = editor->document();
     document->setUndoRedoEnabled(false);
-    QTextCursor end(document);
-    end.movePosition(QTextCursor::End);
-    end.insertText(
+    // The caret stays at the start, where editing starts.
+    AppendLeavingCaret(*editor,
         QString::fromRawData(reinterpret_cast<const QChar *>(rest.data()), static_cast<qsizetype>(length)));
     document->setUndoRedoEnabled(true);
-    // The caret moved on with the first text put in; it starts at the start,
-    // where later text, put in after it, leaves it.
-    if (pending.done == 0)
-        editor->moveCursor(QTextCursor::Start);
 
     pending.done += length;
     if (pending.done == pending.text.size()) {

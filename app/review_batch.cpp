@@ -1,5 +1,6 @@
 #include "review_batch.h"
 
+#include "caret_keeping_append.h"
 #include "error_box.h"
 #include "line_break.h"
 
@@ -8,9 +9,7 @@
 #include <QEvent>
 #include <QKeySequence>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QShortcut>
-#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -31,30 +30,6 @@ constexpr int ReviewsBetweenClockReads = 32;
 // more as the box grows: each slice is as long as the last one's pace allows.
 constexpr qsizetype FirstSliceCharacters = 16'384;
 constexpr qsizetype ShortestSliceCharacters = 1'024;
-
-// Puts `text` at the end of `box`, after its caret, which stays where it is.
-// A caret at the end would be carried along by each slice and tell a screen
-// reader of every move; it is put back, once, and the box keeps its scroll.
-void AppendLeavingCaret(QPlainTextEdit &box, const QString &text)
-{
-    QTextCursor end(box.document());
-    end.movePosition(QTextCursor::End);
-    const QTextCursor caret = box.textCursor();
-    const int anchor = caret.anchor();
-    const int position = caret.position();
-    const bool carried = anchor == end.position() || position == end.position();
-    end.insertText(text);
-    if (!carried)
-        return;
-    const int scrolledDown = box.verticalScrollBar()->value();
-    const int scrolledAcross = box.horizontalScrollBar()->value();
-    QTextCursor kept(box.document());
-    kept.setPosition(anchor);
-    kept.setPosition(position, QTextCursor::KeepAnchor);
-    box.setTextCursor(kept);
-    box.verticalScrollBar()->setValue(scrolledDown);
-    box.horizontalScrollBar()->setValue(scrolledAcross);
-}
 
 } // namespace
 
