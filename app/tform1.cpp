@@ -22,6 +22,7 @@
 #include "paste_bounds.h"
 #include "phrase_loader.h"
 #include "program_icon.h"
+#include "quiet_focus_selection.h"
 #include "random_source.h"
 #include "text_field_accessible.h"
 #include "window_accessible.h"
@@ -131,6 +132,7 @@ void TForm1::setupAccessibility()
 {
     m_announcer = new Announcer(*this, newsPlace());
     new FocusRing(*this);
+    QuietFocusSelection(*this);
     PressOnEnter({m_ui->Button1, m_ui->Button2, m_ui->Button3});
     // The selector's edit part is what holds the focus and what a reader
     // announces; it goes by the selector's name.
