@@ -6,7 +6,12 @@ holding a copy of the phrase lists, under openbox, then Orca with speech through
 null sound device, and reads what Orca says from its debug log. It walks the
 tab order with Tab and fails unless Orca speaks the name of every stop, then
 presses the one-review button with Return and the batch button with Space and
-fails unless Orca speaks the news of each result.
+fails unless Orca speaks the news of each result. It then moves into the
+file-name field and out of it both ways, and fails if Orca reads its value
+other than once and whole, or says "unselected" as the focus leaves. With
+VARDELLE_TEST_PAGES=FOLDER (the project's test pages), it serves the
+translation page, has the program load it and fails unless Tab from the pane
+into the page makes Orca name the page.
 
 It needs a display and a session bus of its own, Debian's orca,
 speech-dispatcher, espeak-ng and python3-pyatspi, openbox and xdotool:
@@ -19,6 +24,7 @@ keeps a copy of Orca's debug log.
 """
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -29,15 +35,20 @@ import tty
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from accessibility_test import find_window  # noqa: E402
+from accessibility_test import control, find_window, load_page  # noqa: E402
 from desktop import Timeout, end_process, wait_for  # noqa: E402
 from program import Layout  # noqa: E402
+from run import PageServer  # noqa: E402
 from scenarios import SWITCHED_OFF  # noqa: E402
 
 # Orca takes a while to start and to speak on a loaded machine.
 ORCA_START_SECONDS = 120
 SPEECH_SECONDS = 20
 
+# The test page's title as Orca speaks the page: "Перевод", or, once an
+# element of the page has had the focus, how many times and which (the page
+# renames itself so).
+PAGE_TITLE = re.compile(r"^'(Перевод|\d+ \w+) ")
 # What each command says when it has done its work.
 ONE_REVIEW_NEWS = "Отзыв написан"
 BATCH_NEWS = "Написано отзывов: 2"
@@ -176,6 +187,71 @@ def walk(log, layout, stops, list1):
     return failures
 
 
+def said_until(log, words):
+    """Every utterance from the mark on up to the first that holds `words`,
+    or None when Orca does not say them."""
+    start = log.read_up_to
+    if log.wait_for(words) is None:
+        return None
+    return log.spoken()[start : log.read_up_to]
+
+
+def field_focus_moves(log, window, layout, stops):
+    """Into the file-name field and out of it, with Tab and with Shift+Tab: as
+    the focus comes in, Orca reads the field's whole value once, and as it
+    leaves, says nothing of the selection that Qt clears. Returns the failures."""
+    field = layout["fname"]
+    value = field.text
+    index = stops.index("fname")
+    before, after = stops[index - 1], stops[index + 1]
+    control(window, layout, before).queryComponent().grabFocus()
+    log.wait_for(layout[before].spoken_name)
+    failures = []
+    for name, left_for in (("Tab", after), ("shift+Tab", before)):
+        log.mark()
+        key(name)
+        coming = said_until(log, field.description)
+        log.mark()
+        key(name)
+        leaving = said_until(log, layout[left_for].spoken_name)
+        print(f"fname      {name} in: {coming!r}; out: {leaving!r}")
+        if coming is None or leaving is None:
+            failures.append(f"fname: after {name} Orca did not speak the field or the next stop")
+            continue
+        readings = [said for said in coming if value[:-1] in said]
+        if len(readings) != 1 or value not in readings[0]:
+            failures.append(f"fname: {name} into the field read its value as {readings!r}, not once as {value!r}")
+        if any("unselected" in said for said in leaving):
+            failures.append(f"fname: {name} out of the field said {leaving!r}")
+    return failures
+
+
+def page_stop(log, window, layout, pages):
+    """Tab from the pane into the loaded test page: Orca names the page by
+    its title, where the page was once out of its reach and it said only
+    "tab". Returns the failures."""
+    server = PageServer(pages)
+    try:
+        load_page(window, layout, server.address())
+    finally:
+        server.close()
+    control(window, layout, "wb1").queryComponent().grabFocus()
+    log.wait_for(layout["wb1"].spoken_name)
+    log.mark()
+    key("Tab")
+
+    def page_named():
+        said = log.spoken()[log.read_up_to :]
+        return next((words for words in said if PAGE_TITLE.match(words)), None)
+
+    try:
+        said = wait_for("Orca to name the page", page_named, SPEECH_SECONDS)
+    except Timeout:
+        said = None
+    print(f"{'page':<10} {said!r}" if said else f"{'page':<10} (said {log.spoken()[log.read_up_to:]!r})")
+    return [] if said else ["page: Tab from the pane into the page did not make Orca name the page"]
+
+
 def stop_speech_server(environment):
     """Orca starts the speech server on its own; it runs until told to stop."""
     pid_file = os.path.join(
@@ -208,7 +284,7 @@ def run(program_path, ru_folder, layout_path, *arguments):
                 env=dict(environment, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"),
             )
             processes.append(program)
-            find_window(program)
+            window = find_window(program)
             orca = subprocess.Popen(
                 ["orca", "--replace", "--debug-file", log.path],
                 env=environment,
@@ -229,6 +305,9 @@ def run(program_path, ru_folder, layout_path, *arguments):
             with open(os.path.join(ru_folder, "1.txt"), encoding="utf-8-sig") as file:
                 list1 = file.read().splitlines()
             failures = walk(log, layout, stops, list1)
+            failures += field_focus_moves(log, window, layout, stops)
+            if os.environ.get("VARDELLE_TEST_PAGES"):
+                failures += page_stop(log, window, layout, os.environ["VARDELLE_TEST_PAGES"])
             if orca.poll() is not None:
                 failures.append(f"Orca ended with status {orca.returncode}")
             if program.poll() is not None:
