@@ -23,7 +23,9 @@ QAccessible::UpdateHandler PreviousHandler = nullptr;
 
 // Passes on every news but the selection changes of the moving field. Qt
 // sends news to readers itself when no handler is installed, so the handler
-// steps aside while it passes one on.
+// steps aside while it passes one on. Sent again, a table's news of a model
+// change would be applied to the table twice; no table changes while a field
+// takes or leaves the focus.
 void PassAllButFocusSelection(QAccessibleEvent *event)
 {
     if (event->type() == QAccessible::TextSelectionChanged && event->object() == MovingField())
