@@ -103,9 +103,14 @@ void TextFieldAccessible::addSelection(int startOffset, int endOffset)
     setSelection(0, startOffset, endOffset);
 }
 
+// A field has no attributes: its whole text is one run. A run per character,
+// ending where it starts, is joined by a reader into one that stops short of
+// the last character, which it then leaves out as it reads the field.
 QString TextFieldAccessible::attributes(int offset, int *startOffset, int *endOffset) const
 {
-    *startOffset = *endOffset = offset;
+    Q_UNUSED(offset);
+    *startOffset = 0;
+    *endOffset = characterCount();
     return {};
 }
 

@@ -22,8 +22,9 @@
 #include "paste_bounds.h"
 #include "phrase_loader.h"
 #include "program_icon.h"
+#include "quiet_focus_selection.h"
 #include "random_source.h"
-#include "text_change_events.h"
+#include "reader_event_filter.h"
 #include "text_field_accessible.h"
 #include "window_accessible.h"
 #include "window_font.h"
@@ -70,7 +71,7 @@ std::unique_ptr<Ui::TForm1> SetUpForm(QWidget &window)
     ExposePagePaneAsRegion();
     ExposeTextFieldsSafely();
     ExposeWindowAsFrame();
-    LeaveLongTextChangesUnsent();
+    FilterReaderEvents();
     // Before the controls too: each control then lays out its text once, in
     // the font it shows, and the default font is never looked up.
     window.setFont(WindowFont());
@@ -133,6 +134,7 @@ void TForm1::setupAccessibility()
 {
     m_announcer = new Announcer(*this, newsPlace());
     new FocusRing(*this);
+    QuietFocusSelection(*this);
     PressOnEnter({m_ui->Button1, m_ui->Button2, m_ui->Button3});
     // The selector's edit part is what holds the focus and what a reader
     // announces; it goes by the selector's name.

@@ -97,6 +97,20 @@ void CheckEngineWouldRun()
         CannotLoad(*refusal);
 }
 
+// On Linux the engine keeps every page away from screen readers unless this
+// variable is set when it starts: a reader that follows the focus into the
+// page then finds nothing there. Set, the engine builds a page's tree only
+// while a reader runs (while Qt's accessibility is on), so it costs nothing
+// without one, and a reader started later still finds the page. A value the
+// user set is theirs.
+constexpr const char *PageAccessibilitySwitch = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
+
+void LetReadersIntoPages()
+{
+    if (!qEnvironmentVariableIsSet(PageAccessibilitySwitch))
+        qputenv(PageAccessibilitySwitch, "1");
+}
+
 } // namespace
 
 WebEngineBrowser::WebEngineBrowser(QWidget *pane, QObject *parent)
@@ -131,6 +145,7 @@ void WebEngineBrowser::startEngine()
     if (path.isEmpty())
         return; // the browser without a page refuses the navigation
     CheckEngineWouldRun();
+    LetReadersIntoPages();
     const QuietLateStart quiet;
     QLibrary module(path);
     const auto create = reinterpret_cast<CreateWebEnginePane *>(module.resolve(WebEngineEntryName));

@@ -8,7 +8,10 @@ holding a copy of the phrase lists, finds its window over AT-SPI and checks that
   it holds;
 - the six phrase lists have six different names, the ones the layout gives them;
 - every description (or tool tip) in the layout reaches the reader on its control;
-- the controls that the layout switches off are off, and on with --all-controls.
+- the controls that the layout switches off are off, and on with --all-controls;
+- with --all-controls and VARDELLE_TEST_PAGES=FOLDER (the project's test pages),
+  the translation page, loaded through the round trip, is under the pane with
+  its title and its fields.
 
 The layout, the waits and the ending of processes are the end-to-end
 driver's (tests/e2e). It needs a display and a session bus of its own, and
@@ -21,6 +24,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 import pyatspi
 
@@ -28,10 +32,13 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from desktop import Timeout, end_process, wait_for  # noqa: E402
 from program import Layout  # noqa: E402
+from run import PageServer  # noqa: E402
 from scenarios import SWITCHED_OFF  # noqa: E402
 
 # A loaded machine may take a while to start the program and its bridge.
 START_SECONDS = 90
+# The engine's first start and the round trip, on a loaded machine.
+PAGE_SECONDS = 60
 
 
 def first_phrase(path):
@@ -39,12 +46,18 @@ def first_phrase(path):
         return file.readline().rstrip("\r\n")
 
 
+# What a test reads of a control's text, as a reader reads it: its start, not
+# a box of a million reviews, which no message on the bus could carry.
+TEXT_READ = 65536
+
+
 def text_of(accessible):
+    """The control's text, up to TEXT_READ characters."""
     try:
         text = accessible.queryText()
     except NotImplementedError:
         return ""
-    return text.getText(0, text.characterCount)
+    return text.getText(0, min(text.characterCount, TEXT_READ))
 
 
 def held_value(accessible):
@@ -170,6 +183,66 @@ def check_window(window, layout, ru_folder, all_controls):
     return failures
 
 
+def control(window, layout, stop):
+    """The control of the layout's `stop`, found by the name a reader speaks."""
+    name = layout[stop].spoken_name
+    found = [c for c in focusable_controls(window) if spoken_name(c) == name]
+    if len(found) != 1:
+        raise RuntimeError(f"{len(found)} controls are named {name!r}, not one")
+    return found[0]
+
+
+def load_page(window, layout, address):
+    """The round trip through the page at `address`, started as a user starts
+    it (address, tick, the one-review button) over AT-SPI; returns once the
+    translation is in Memo8."""
+    control(window, layout, "translate").queryEditableText().setTextContents(address)
+    control(window, layout, "perevodcheck").queryAction().doAction(0)
+    control(window, layout, "Button1").queryAction().doAction(0)
+    translations = control(window, layout, "Memo8")
+    before = text_of(translations)
+    wait_for("the translation in Memo8", lambda: text_of(translations) != before, PAGE_SECONDS)
+
+
+def descendants(accessible, depth=12):
+    for child in accessible:
+        if child is None:
+            continue
+        yield child
+        if depth > 0:
+            yield from descendants(child, depth - 1)
+
+
+def check_page(window, layout, pages):
+    """Loads the test page through the round trip; the failures unless the
+    page, named by its title, and its text box are under the pane."""
+    server = PageServer(pages)
+    started = time.monotonic()
+    try:
+        load_page(window, layout, server.address())
+    finally:
+        server.close()
+    print(f"the round trip through the page took {time.monotonic() - started:.2f} s")
+    pane = control(window, layout, "wb1")
+
+    def document():
+        return next((d for d in descendants(pane) if d.getRole() == pyatspi.ROLE_DOCUMENT_WEB), None)
+
+    try:
+        page = wait_for("the page under the pane", document, 15)
+    except Timeout:
+        return ["no page under the pane once it was loaded"]
+    fields = [d for d in descendants(page) if d.getState().contains(pyatspi.STATE_EDITABLE)]
+    print(f"the page under the pane: {page.name!r} holding {len(fields)} fields")
+    failures = []
+    if page.name != "Перевод":
+        failures.append(f"the page under the pane is named {page.name!r}, not by its title")
+    # The text box the review goes into, and the one that holds translations back.
+    if len(fields) != 2:
+        failures.append(f"the page under the pane holds {len(fields)} fields, not its two")
+    return failures
+
+
 def run(program_path, ru_folder, layout_path, *arguments):
     layout = Layout(layout_path)
     with tempfile.TemporaryDirectory() as folder:
@@ -181,6 +254,9 @@ def run(program_path, ru_folder, layout_path, *arguments):
         try:
             window = find_window(program)
             failures = check_window(window, layout, os.path.join(folder, "ru"), "--all-controls" in arguments)
+            # Only with every control on can the window reach a page.
+            if os.environ.get("VARDELLE_TEST_PAGES") and "--all-controls" in arguments:
+                failures += check_page(window, layout, os.environ["VARDELLE_TEST_PAGES"])
             if program.poll() is not None:
                 failures.append(f"the program ended with status {program.returncode} while being read")
         finally:

@@ -7,10 +7,15 @@ null sound device, and reads what Orca says from its debug log. It walks the
 tab order with Tab and fails unless Orca speaks the name of every stop, then
 presses the one-review button with Return and the batch button with Space and
 fails unless Orca speaks the news of each result. Then it reads the title,
-which must be the window's, and writes a long batch (LONG_BATCH reviews,
-with ARGUMENTS that switch on the count): Orca must speak the progress while
-it goes on if it lasts longer than the news's interval, announce each stop
-that Tab reaches meanwhile, and speak the final count once, soon after the end.
+which must be the window's. It moves into the file-name field and out of it
+both ways, and fails if Orca reads its value other than once and whole, or
+says "unselected" as the focus leaves. It writes a long batch (LONG_BATCH
+reviews, with ARGUMENTS that switch on the count): Orca must speak the
+progress while it goes on if it lasts longer than the news's interval,
+announce each stop that Tab reaches meanwhile, and speak the final count once,
+soon after the end. With VARDELLE_TEST_PAGES=FOLDER (the project's test
+pages), it serves the translation page, has the program load it and fails
+unless Tab from the pane into the page makes Orca name the page.
 
 It needs a display and a session bus of its own, Debian's orca,
 speech-dispatcher, espeak-ng and python3-pyatspi, openbox and xdotool:
@@ -23,6 +28,7 @@ keeps a copy of Orca's debug log.
 """
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -34,15 +40,20 @@ import tty
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from accessibility_test import find_window  # noqa: E402
+from accessibility_test import control, find_window, load_page  # noqa: E402
 from desktop import Timeout, end_process, wait_for  # noqa: E402
 from program import Layout  # noqa: E402
+from run import PageServer  # noqa: E402
 from scenarios import SWITCHED_OFF  # noqa: E402
 
 # Orca takes a while to start and to speak on a loaded machine.
 ORCA_START_SECONDS = 120
 SPEECH_SECONDS = 20
 
+# The test page's title as Orca speaks the page: "Перевод", or, once an
+# element of the page has had the focus, how many times and which (the page
+# renames itself so).
+PAGE_TITLE = re.compile(r"^'(Перевод|\d+ \w+) ")
 # What each command says when it has done its work.
 ONE_REVIEW_NEWS = "Отзыв написан"
 BATCH_NEWS = "Написано отзывов: 2"
@@ -222,25 +233,21 @@ def title_reading(log, title):
     return [] if said else [f"reading the title, Orca did not say {title!r}"]
 
 
-def tab_to(log, layout, stops, here, there):
-    """Tabs from stop `here` to stop `there`, waiting for Orca at each."""
-    index = stops.index(here)
-    while stops[index] != there:
-        log.mark()
-        key("Tab")
-        index = (index + 1) % len(stops)
-        log.wait_for(layout[stops[index]].spoken_name)
-    return there
+def focus(log, window, layout, name):
+    """Puts the focus on control `name` and waits for Orca to name it."""
+    control(window, layout, name).queryComponent().grabFocus()
+    log.wait_for(layout[name].spoken_name)
+    return name
 
 
-def long_batch(log, program, layout, stops, here):
+def long_batch(log, program, window, layout, stops):
     """Writes LONG_BATCH reviews and presses Tab now and then while they are
     written; returns the failures as lines of text."""
     failures = []
-    here = tab_to(log, layout, stops, here, "num")
+    focus(log, window, layout, "num")
     key("ctrl+a")
     subprocess.run(["xdotool", "type", "--delay", "50", str(LONG_BATCH)], check=True)
-    here = tab_to(log, layout, stops, here, "Button2")
+    here = focus(log, window, layout, "Button2")
     log.mark()
     batch_index = log.read_up_to
     key("space")
@@ -285,6 +292,71 @@ def long_batch(log, program, layout, stops, here):
     return failures
 
 
+def said_until(log, words):
+    """Every utterance from the mark on up to the first that holds `words`,
+    or None when Orca does not say them."""
+    start = log.read_up_to
+    if log.wait_for(words) is None:
+        return None
+    return log.spoken()[start : log.read_up_to]
+
+
+def field_focus_moves(log, window, layout, stops):
+    """Into the file-name field and out of it, with Tab and with Shift+Tab: as
+    the focus comes in, Orca reads the field's whole value once, and as it
+    leaves, says nothing of the selection that Qt clears. Returns the failures."""
+    field = layout["fname"]
+    value = field.text
+    index = stops.index("fname")
+    before, after = stops[index - 1], stops[index + 1]
+    control(window, layout, before).queryComponent().grabFocus()
+    log.wait_for(layout[before].spoken_name)
+    failures = []
+    for name, left_for in (("Tab", after), ("shift+Tab", before)):
+        log.mark()
+        key(name)
+        coming = said_until(log, field.description)
+        log.mark()
+        key(name)
+        leaving = said_until(log, layout[left_for].spoken_name)
+        print(f"fname      {name} in: {coming!r}; out: {leaving!r}")
+        if coming is None or leaving is None:
+            failures.append(f"fname: after {name} Orca did not speak the field or the next stop")
+            continue
+        readings = [said for said in coming if value[:-1] in said]
+        if len(readings) != 1 or value not in readings[0]:
+            failures.append(f"fname: {name} into the field read its value as {readings!r}, not once as {value!r}")
+        if any("unselected" in said for said in leaving):
+            failures.append(f"fname: {name} out of the field said {leaving!r}")
+    return failures
+
+
+def page_stop(log, window, layout, pages):
+    """Tab from the pane into the loaded test page: Orca names the page by
+    its title, where the page was once out of its reach and it said only
+    "tab". Returns the failures."""
+    server = PageServer(pages)
+    try:
+        load_page(window, layout, server.address())
+    finally:
+        server.close()
+    control(window, layout, "wb1").queryComponent().grabFocus()
+    log.wait_for(layout["wb1"].spoken_name)
+    log.mark()
+    key("Tab")
+
+    def page_named():
+        said = log.spoken()[log.read_up_to :]
+        return next((words for words in said if PAGE_TITLE.match(words)), None)
+
+    try:
+        said = wait_for("Orca to name the page", page_named, SPEECH_SECONDS)
+    except Timeout:
+        said = None
+    print(f"{'page':<10} {said!r}" if said else f"{'page':<10} (said {log.spoken()[log.read_up_to:]!r})")
+    return [] if said else ["page: Tab from the pane into the page did not make Orca name the page"]
+
+
 def stop_speech_server(environment):
     """Orca starts the speech server on its own; it runs until told to stop."""
     pid_file = os.path.join(
@@ -317,7 +389,7 @@ def run(program_path, ru_folder, layout_path, *arguments):
                 env=dict(environment, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"),
             )
             processes.append(program)
-            find_window(program)
+            window = find_window(program)
             orca = subprocess.Popen(
                 ["orca", "--replace", "--debug-file", log.path],
                 env=environment,
@@ -339,8 +411,11 @@ def run(program_path, ru_folder, layout_path, *arguments):
                 list1 = file.read().splitlines()
             failures = walk(log, layout, stops, list1)
             failures += title_reading(log, window_title(program))
+            failures += field_focus_moves(log, window, layout, stops)
             if "num" in stops:
-                failures += long_batch(log, program, layout, stops, stops[-1])
+                failures += long_batch(log, program, window, layout, stops)
+            if os.environ.get("VARDELLE_TEST_PAGES"):
+                failures += page_stop(log, window, layout, os.environ["VARDELLE_TEST_PAGES"])
             if orca.poll() is not None:
                 failures.append(f"Orca ended with status {orca.returncode}")
             if program.poll() is not None:

@@ -78,6 +78,8 @@ private slots:
     void answersEveryQuery();
     void wordAtTheEndOfAFieldIsTheLastWord_data();
     void wordAtTheEndOfAFieldIsTheLastWord();
+    void attributeRunHoldsItsOffset_data();
+    void attributeRunHoldsItsOffset();
 
 private:
     WindowFixture m_window;
@@ -155,6 +157,31 @@ void TextQueriesTest::wordAtTheEndOfAFieldIsTheLastWord()
     QCOMPARE(end, 14);
     QCOMPARE(textInterface->textAtOffset(offset, QAccessible::SentenceBoundary, &start, &end),
         QStringLiteral("Имя файла тест"));
+}
+
+void TextQueriesTest::attributeRunHoldsItsOffset_data()
+{
+    QTest::addColumn<QString>("control");
+    for (const QString &control : Controls)
+        QTest::addRow("%s", qPrintable(control)) << control;
+}
+
+// A reader joins the runs it is given and reads the text they cover: a run
+// that does not hold its own offset leaves characters out.
+void TextQueriesTest::attributeRunHoldsItsOffset()
+{
+    QFETCH(QString, control);
+    const QString text = QStringLiteral("ИмяФайла");
+    QWidget *widget = TextControl(m_window.form(), control);
+    SetText(widget, text);
+    QAccessibleTextInterface *textInterface = QAccessible::queryAccessibleInterface(widget)->textInterface();
+    for (int offset = 0; offset < text.size(); ++offset) {
+        int start = -7;
+        int end = -7;
+        textInterface->attributes(offset, &start, &end);
+        QVERIFY2(0 <= start && start <= offset && offset < end && end <= text.size(),
+            qPrintable(QStringLiteral("offset %1: run %2..%3").arg(offset).arg(start).arg(end)));
+    }
 }
 
 VARDELLE_WIDGET_TEST_MAIN(TextQueriesTest)

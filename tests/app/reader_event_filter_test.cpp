@@ -1,15 +1,17 @@
-// A screen reader hears of each text change with the text itself, up to a
-// bound: a change longer than that (a batch's slice, a box of a million
-// reviews emptied) is not sent, and every other event still is. A recorder
+// What the window keeps from screen readers: a text change longer than a
+// bound (a batch's slice, a box of a million reviews emptied), and the
+// selection changes of a field while it is kept quiet; every other event
+// still goes out. A recorder
 // stands in for the platform before the window installs the bound, so that
 // what passes lands there. The window's own events reach a reader only where
 // one runs: that a long batch sends none of its text and leaves Orca quick is
 // shown by orca_test.py.
 
 #include "app_test_support.h"
-#include "text_change_events.h"
+#include "reader_event_filter.h"
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -54,7 +56,7 @@ void Record(QAccessibleEvent *event)
 
 } // namespace
 
-class TextChangeEventsTest : public QObject {
+class ReaderEventFilterTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -139,10 +141,34 @@ private slots:
         QCOMPARE(sent.front().type, type);
     }
 
+    // A field's selection changes are kept back while it is kept quiet, and
+    // only its own: another field's, and its later ones, go out.
+    void quietSelectionKeepsBackOneFieldsOnly()
+    {
+        auto *quiet = m_window->control<QLineEdit>("fname");
+        auto *other = m_window->control<QLineEdit>("uname");
+        QAccessibleTextSelectionEvent quietSelection(quiet, 0, 3);
+        QAccessibleTextSelectionEvent otherSelection(other, 0, 3);
+        QAccessibleTextCursorEvent quietCaret(quiet, 3);
+        {
+            const QuietSelection kept(*quiet);
+            m_bound(&quietSelection);
+            m_bound(&otherSelection);
+            m_bound(&quietCaret);
+        }
+        m_bound(&quietSelection);
+
+        QCOMPARE(sent.size(), 3);
+        QCOMPARE(sent.at(0).control, QStringLiteral("uname"));
+        QCOMPARE(sent.at(1).type, QAccessible::TextCaretMoved);
+        QCOMPARE(sent.at(2).control, QStringLiteral("fname"));
+        QCOMPARE(sent.at(2).type, QAccessible::TextSelectionChanged);
+    }
+
 private:
     std::unique_ptr<WindowFixture> m_window;
     QAccessible::UpdateHandler m_bound = nullptr;
 };
 
-VARDELLE_WIDGET_TEST_MAIN(TextChangeEventsTest)
-#include "text_change_events_test.moc"
+VARDELLE_WIDGET_TEST_MAIN(ReaderEventFilterTest)
+#include "reader_event_filter_test.moc"

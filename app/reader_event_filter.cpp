@@ -1,6 +1,7 @@
-#include "text_change_events.h"
+#include "reader_event_filter.h"
 
 #include <QAccessible>
+#include <QObject>
 
 #include <algorithm>
 
@@ -9,8 +10,9 @@ namespace vardelle {
 namespace {
 
 QAccessible::UpdateHandler earlierHandler = nullptr;
+const QObject *quietField = nullptr;
 
-void SendUnlessLong(QAccessibleEvent *event);
+void SendUnlessFiltered(QAccessibleEvent *event);
 
 // Qt sends an event on to the platform itself only while no handler is
 // installed: this one steps aside for the time of one event. (Qt then updates
@@ -24,21 +26,27 @@ void SendOn(QAccessibleEvent *event)
     }
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(&SendUnlessLong);
+    QAccessible::installUpdateHandler(&SendUnlessFiltered);
 }
 
-void SendUnlessLong(QAccessibleEvent *event)
+bool IsQuietSelection(const QAccessibleEvent &event)
 {
-    if (!IsLongTextChange(*event))
+    return event.type() == QAccessible::TextSelectionChanged && quietField != nullptr
+        && event.object() == quietField;
+}
+
+void SendUnlessFiltered(QAccessibleEvent *event)
+{
+    if (!IsLongTextChange(*event) && !IsQuietSelection(*event))
         SendOn(event);
 }
 
 } // namespace
 
-void LeaveLongTextChangesUnsent()
+void FilterReaderEvents()
 {
     static const bool installed = [] {
-        earlierHandler = QAccessible::installUpdateHandler(&SendUnlessLong);
+        earlierHandler = QAccessible::installUpdateHandler(&SendUnlessFiltered);
         return true;
     }();
     Q_UNUSED(installed);
@@ -63,6 +71,17 @@ bool IsLongTextChange(const QAccessibleEvent &event)
         break;
     }
     return length > LongestTextChangeSent;
+}
+
+QuietSelection::QuietSelection(const QObject &field) : m_earlier(quietField)
+{
+    FilterReaderEvents();
+    quietField = &field;
+}
+
+QuietSelection::~QuietSelection()
+{
+    quietField = m_earlier;
 }
 
 } // namespace vardelle
