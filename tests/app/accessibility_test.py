@@ -26,48 +26,15 @@ import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from desktop import Timeout, end_process, wait_for  # noqa: E402
+from desktop import end_process  # noqa: E402
 from program import Layout  # noqa: E402
+from reader import find_window, held_value, spoken_name, text_of  # noqa: E402
 from scenarios import SWITCHED_OFF  # noqa: E402
-
-# A loaded machine may take a while to start the program and its bridge.
-START_SECONDS = 90
 
 
 def first_phrase(path):
     with open(path, encoding="utf-8-sig") as file:
         return file.readline().rstrip("\r\n")
-
-
-def text_of(accessible):
-    try:
-        text = accessible.queryText()
-    except NotImplementedError:
-        return ""
-    return text.getText(0, text.characterCount)
-
-
-def held_value(accessible):
-    """The text a control holds; for a combo box, that of its edit part."""
-    if accessible.getRole() == pyatspi.ROLE_COMBO_BOX:
-        for child in accessible:
-            if child is not None and child.getRole() == pyatspi.ROLE_TEXT:
-                return text_of(child)
-    return text_of(accessible)
-
-
-def spoken_name(accessible):
-    """The name a reader announces: the control's own unless that is only the
-    value it holds (a combo box reports its current text), else its label's."""
-    name = accessible.name
-    if name and name != held_value(accessible):
-        return name
-    for relation in accessible.getRelationSet():
-        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
-            labels = [relation.getTarget(i).name for i in range(relation.getNTargets())]
-            if any(labels):
-                return " ".join(label for label in labels if label)
-    return ""
 
 
 def focusable_controls(accessible):
@@ -83,28 +50,6 @@ def focusable_controls(accessible):
         else:
             found.extend(focusable_controls(child))
     return found
-
-
-def find_window(program):
-    """The program's top-level window, once its controls are there."""
-
-    def alive():
-        if program.poll() is not None:
-            raise RuntimeError(f"the program ended with status {program.returncode} before its window was found")
-
-    def window():
-        for application in pyatspi.Registry.getDesktop(0):
-            if application is None or application.get_process_id() != program.pid:
-                continue
-            for found in application:
-                if found is not None and found.childCount > 0:
-                    return found
-        return None
-
-    try:
-        return wait_for("the program's window on the accessibility bus", window, START_SECONDS, also=alive)
-    except Timeout as timeout:
-        raise RuntimeError(str(timeout)) from None
 
 
 def describe(accessible):
