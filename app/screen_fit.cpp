@@ -38,6 +38,8 @@ public:
     using QScrollArea::QScrollArea;
 
 protected:
+    // QScrollArea's own is the one passed over.
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call)
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 };
 
@@ -53,7 +55,8 @@ QWidget *ChildHolding(QWidget *widget, const QWidget &holder)
 QWidgetList ControlsInFocusOrder(QWidget &window)
 {
     QWidgetList controls;
-    for (QWidget *widget = window.nextInFocusChain(); widget != &window; widget = widget->nextInFocusChain()) {
+    for (QWidget *widget = window.nextInFocusChain(); widget != &window;
+         widget = widget->nextInFocusChain()) {
         QWidget *control = ChildHolding(widget, window);
         if (control != nullptr && !control->isWindow() && !controls.contains(control))
             controls.append(control);
@@ -101,7 +104,8 @@ ScreenFit::ScreenFit(QWidget &window)
 {
     m_window.installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { showFocused(now); });
-    connect(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged, this, &ScreenFit::showCursor);
+    connect(
+        QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged, this, &ScreenFit::showCursor);
 }
 
 bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
@@ -126,8 +130,10 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
-    } else if (m_scroller != nullptr && watched == m_scroller->viewport() && event->type() == QEvent::Resize) {
-        emit visibleAreaChanged(QRect(m_scroller->viewport()->mapTo(&m_window, QPoint()), m_scroller->viewport()->size()));
+    } else if (m_scroller != nullptr && watched == m_scroller->viewport()
+        && event->type() == QEvent::Resize) {
+        emit visibleAreaChanged(
+            QRect(m_scroller->viewport()->mapTo(&m_window, QPoint()), m_scroller->viewport()->size()));
     }
     return QObject::eventFilter(watched, event);
 }
@@ -172,9 +178,10 @@ void ScreenFit::fitTo(const QRect &available, const QMargins &frame)
     m_window.setMinimumSize((m_laidOut / SmallestShare).boundedTo(room));
     m_window.setMaximumSize((m_laidOut + QSize(barExtent, barExtent)).boundedTo(room));
     m_window.resize(started ? *size : m_window.size().boundedTo(room));
-    // Its frame within the area too, where the window was placed otherwise.
+    // Its frame within the area too, where the window was placed otherwise;
+    // once it scrolls, it goes where the user moves it.
     const QRect framed = m_window.geometry().marginsAdded(frame);
-    if (!available.contains(framed)) {
+    if (started && !available.contains(framed)) {
         const int left = std::clamp(framed.left(), available.left(), available.right() + 1 - framed.width());
         const int top = std::clamp(framed.top(), available.top(), available.bottom() + 1 - framed.height());
         m_window.move(left, top);
@@ -260,7 +267,8 @@ void ScreenFit::showFocused(QWidget *focused)
     QWidget *control = ChildHolding(focused, *m_canvas);
     if (control == nullptr)
         return;
-    scrollToShow(control->geometry().adjusted(-FocusRingWidth, -FocusRingWidth, FocusRingWidth, FocusRingWidth));
+    scrollToShow(
+        control->geometry().adjusted(-FocusRingWidth, -FocusRingWidth, FocusRingWidth, FocusRingWidth));
     showCursor();
 }
 
@@ -277,7 +285,7 @@ void ScreenFit::showCursor()
     // pixel off what they draw.
     if (cursor.isValid())
         scrollToShow(QRect(focused->mapTo(m_canvas, cursor.topLeft()), cursor.size())
-                .adjusted(-CursorMargin, -CursorMargin, CursorMargin, CursorMargin));
+                         .adjusted(-CursorMargin, -CursorMargin, CursorMargin, CursorMargin));
 }
 
 void ScreenFit::scrollToShow(const QRect &rect)

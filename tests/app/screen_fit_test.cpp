@@ -86,7 +86,8 @@ private slots:
         QTest::newRow("room to spare") << QSize(1900, 1000) << fits;
         QTest::newRow("just the layout") << LaidOut << fits;
         QTest::newRow("too low: a vertical bar") << QSize(1900, 500) << std::optional(QSize(1110 + 15, 500));
-        QTest::newRow("too narrow: a horizontal bar") << QSize(900, 1000) << std::optional(QSize(900, 660 + 15));
+        QTest::newRow("too narrow: a horizontal bar")
+            << QSize(900, 1000) << std::optional(QSize(900, 660 + 15));
         QTest::newRow("both") << QSize(900, 500) << std::optional(QSize(900, 500));
         QTest::newRow("too low, and the bar makes it too narrow")
             << QSize(1115, 500) << std::optional(QSize(1115, 500));
@@ -137,8 +138,9 @@ private slots:
             const QRect ringed = control->geometry().adjusted(-vardelle::FocusRingWidth,
                 -vardelle::FocusRingWidth, vardelle::FocusRingWidth, vardelle::FocusRingWidth);
             QVERIFY2(ShownAsFarAsFits(scroller, ringed),
-                qPrintable(name + QStringLiteral(": %1 of %2 in view")
-                                      .arg(ToText(InView(scroller, ringed)), ToText(ringed))));
+                qPrintable(name
+                    + QStringLiteral(": %1 of %2 in view")
+                          .arg(ToText(InView(scroller, ringed)), ToText(ringed))));
             QVERIFY2(RingDrawnAround(scroller, *control), qPrintable(name));
         }
     }
@@ -150,18 +152,22 @@ private slots:
         QScrollArea &scroller = *m_fit->scroller();
         auto *reviews = m_window->control<QPlainTextEdit>("Memo6");
         // One line, a little short of the box's width.
-        const int letters = (reviews->viewport()->width() - 20) / reviews->fontMetrics().horizontalAdvance('x');
+        const int letters
+            = (reviews->viewport()->width() - 20) / reviews->fontMetrics().horizontalAdvance('x');
         reviews->setPlainText(QString(letters, QLatin1Char('x')));
         reviews->setFocus();
         QTRY_VERIFY(reviews->hasFocus());
         QTest::keyClick(reviews, Qt::Key_Home);
         QCOMPARE(scroller.horizontalScrollBar()->value(), reviews->x() - vardelle::FocusRingWidth);
         reviews->moveCursor(QTextCursor::End);
-        const QRect cursor = reviews->cursorRect().translated(reviews->viewport()->mapTo(scroller.widget(), QPoint()));
+        const QRect cursor
+            = reviews->cursorRect().translated(reviews->viewport()->mapTo(scroller.widget(), QPoint()));
         QVERIFY2(cursor.right() > scroller.viewport()->width(),
-            qPrintable(QStringLiteral("the line ends within the view, at %1: a wider test is needed").arg(cursor.right())));
+            qPrintable(QStringLiteral("the line ends within the view, at %1: a wider test is needed")
+                           .arg(cursor.right())));
         QVERIFY2(InView(scroller, cursor) == cursor,
-            qPrintable(QStringLiteral("the cursor at %1, in view %2").arg(ToText(cursor), ToText(InView(scroller, cursor)))));
+            qPrintable(QStringLiteral("the cursor at %1, in view %2")
+                           .arg(ToText(cursor), ToText(InView(scroller, cursor)))));
     }
 
     // The news shows in the top right corner of what is in view.
