@@ -1,6 +1,7 @@
 // A window on a screen too small for its layout: at twice the size on a
 // 1920x1080 screen (QT_SCALE_FACTOR=2, as CTest runs it), it is no larger
-// than the screen, scrolls, and shows each control as it takes the focus.
+// than the screen, scrolls, and shows each control as it takes the focus. On
+// a second screen twice as large (two_screens.json), it is as laid out.
 
 #include "announcer.h"
 #include "app_test_support.h"
@@ -9,11 +10,13 @@
 #include "tform1.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -212,6 +215,26 @@ private slots:
         QVERIFY(m_fit->scrolls());
         QVERIFY(!form.windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
         QVERIFY(form.width() <= 952 && form.height() <= 506);
+    }
+
+    // Moved to a screen that holds it, and back: laid out, and scrolling
+    // again.
+    void judgedAgainOnAnotherScreen()
+    {
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        QVERIFY2(screens.size() == 2, "run with two screens, the second twice as large");
+        auto &form = m_window->form();
+        QVERIFY(m_fit->scrolls());
+        form.windowHandle()->setScreen(screens.at(1));
+        form.move(screens.at(1)->availableGeometry().topLeft() + QPoint(50, 50));
+        QTRY_COMPARE(form.screen(), screens.at(1));
+        QTRY_VERIFY(!m_fit->scrolls());
+        QCOMPARE(form.size(), LaidOut);
+        form.windowHandle()->setScreen(screens.at(0));
+        form.move(QPoint(0, 0));
+        QTRY_COMPARE(form.screen(), screens.at(0));
+        QTRY_VERIFY(m_fit->scrolls());
+        QVERIFY(screens.at(0)->availableGeometry().contains(form.frameGeometry()));
     }
 
 private:
