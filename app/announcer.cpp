@@ -52,11 +52,7 @@ void Announcer::announce(const QString &news)
 {
     setText(news);
     setAccessibleName(news);
-    // As wide as the news needs, up to the room's width, in its top right
-    // corner, the window's edge.
-    const int width = std::min(sizeHint().width(), m_place.width());
-    const int height = std::min(heightForWidth(width), m_place.height());
-    setGeometry(m_place.right() + 1 - width, m_place.top(), width, height);
+    fitIntoPlace();
     show();
     raise();
     // A label tells no reader that it appears, and one already showing would
@@ -64,6 +60,22 @@ void Announcer::announce(const QString &news)
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
     m_hideTimer.start();
+}
+
+void Announcer::setPlace(const QRect &place)
+{
+    m_place = place;
+    if (isVisible())
+        fitIntoPlace();
+}
+
+// As wide as the news needs, up to the room's width, in its top right corner,
+// the window's edge.
+void Announcer::fitIntoPlace()
+{
+    const int width = std::min(sizeHint().width(), m_place.width());
+    const int height = std::min(heightForWidth(width), m_place.height());
+    setGeometry(m_place.right() + 1 - width, m_place.top(), width, height);
 }
 
 } // namespace vardelle

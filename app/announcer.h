@@ -27,8 +27,12 @@ public:
     // Shows `news` and tells the screen reader; news that comes while earlier
     // news shows replaces it.
     void announce(const QString &news);
+    // Moves the balloon's room, and the balloon if it shows.
+    void setPlace(const QRect &place);
 
 private:
+    void fitIntoPlace();
+
     QRect m_place;
     QTimer m_hideTimer {this};
 };

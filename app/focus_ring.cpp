@@ -46,49 +46,53 @@ QColor FocusRingColour(const QPalette &palette)
     return extreme;
 }
 
-FocusRing::FocusRing(QWidget &window) : QObject(&window), m_window(window)
+FocusRing::FocusRing(QWidget &window) : QObject(&window), m_window(window), m_holder(&window)
 {
     m_window.installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { follow(now); });
 }
 
+void FocusRing::moveTo(QWidget &holder)
+{
+    if (&holder == m_holder)
+        return;
+    if (m_holder && m_holder != &m_window)
+        m_holder->removeEventFilter(this);
+    m_holder = &holder;
+    m_holder->installEventFilter(this);
+    m_control = nullptr;
+    follow(m_window.focusWidget());
+}
+
 bool FocusRing::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &m_window) {
-        switch (event->type()) {
-        // The window's own paint event draws nothing, so what is drawn here
-        // stays; the controls paint over their own rectangles afterwards.
-        case QEvent::Paint:
-            paint();
-            break;
-        case QEvent::WindowActivate:
-        case QEvent::WindowDeactivate:
-            follow(m_window.focusWidget());
-            break;
-        default:
-            break;
-        }
-    }
+    // The holder's own paint event draws nothing, so what is drawn here
+    // stays; the controls paint over their own rectangles afterwards.
+    if (watched == m_holder && event->type() == QEvent::Paint)
+        paint();
+    if (watched == &m_window
+        && (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate))
+        follow(m_window.focusWidget());
     return QObject::eventFilter(watched, event);
 }
 
 void FocusRing::follow(QWidget *focused)
 {
-    QWidget *control = m_window.isActiveWindow() ? controlOf(focused) : nullptr;
+    QWidget *control = m_window.isActiveWindow() && m_holder ? controlOf(focused) : nullptr;
     if (control == m_control)
         return;
     if (m_control)
-        m_window.update(ringRect());
+        m_holder->update(ringRect());
     m_control = control;
     if (m_control)
-        m_window.update(ringRect());
+        m_holder->update(ringRect());
 }
 
-// The window's control that holds `widget`: a combo box's edit, its pop-up
-// list and the page inside the pane all stand for their control.
+// The control that holds `widget`: a combo box's edit, its pop-up list and
+// the page inside the pane all stand for their control.
 QWidget *FocusRing::controlOf(QWidget *widget) const
 {
-    while (widget != nullptr && widget->parentWidget() != &m_window)
+    while (widget != nullptr && widget->parentWidget() != m_holder)
         widget = widget->parentWidget();
     return widget;
 }
@@ -102,9 +106,9 @@ void FocusRing::paint()
 {
     if (!m_control || !m_control->isVisible())
         return;
-    QPainter painter(&m_window);
+    QPainter painter(m_holder);
     painter.setClipRegion(QRegion(ringRect()) - QRegion(m_control->geometry()));
-    painter.fillRect(ringRect(), FocusRingColour(m_window.palette()));
+    painter.fillRect(ringRect(), FocusRingColour(m_holder->palette()));
 }
 
 } // namespace vardelle

@@ -20,12 +20,16 @@ QColor FocusRingColour(const QPalette &palette);
 // Draws a ring around whichever control of `window` has the keyboard focus,
 // in the gap between the controls, so that the focus shows on every control
 // alike (the multi-line boxes draw none of their own) and no control moves or
-// shrinks. The window paints it on its own background: it adds no widget.
+// shrinks. What holds the controls (the window, or the canvas it scrolls)
+// paints it on its own background: it adds no widget.
 class FocusRing final : public QObject {
     Q_OBJECT
 
 public:
     explicit FocusRing(QWidget &window);
+
+    // The controls now live in `holder`, the window or a widget in it.
+    void moveTo(QWidget &holder);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -36,6 +40,7 @@ private:
     void paint();
 
     QWidget &m_window;
+    QPointer<QWidget> m_holder; // of the controls, where the ring is painted
     QPointer<QWidget> m_control; // the control the ring is around, if any
 };
 

@@ -25,6 +25,7 @@
 #include "quiet_focus_selection.h"
 #include "random_source.h"
 #include "reader_event_filter.h"
+#include "screen_fit.h"
 #include "text_field_accessible.h"
 #include "window_accessible.h"
 #include "window_font.h"
@@ -94,6 +95,9 @@ TForm1::TForm1(QWidget *parent)
       m_roundTrip(m_browser, [this] { return WholeText(*m_ui->Memo6); })
 {
     setupLooks();
+    // Before anything else becomes the window's child: what it holds now are
+    // the controls, which a screen too small for them gets to scroll.
+    m_screenFit = new ScreenFit(*this);
     setupAccessibility();
     new ComboCompletion(*m_ui->ComboBox1);
     for (std::size_t i = 0; i < m_lists.size(); ++i)
@@ -132,8 +136,11 @@ void TForm1::setupLooks()
 // each command's result, a focus that shows, Enter on the buttons.
 void TForm1::setupAccessibility()
 {
-    m_announcer = new Announcer(*this, newsPlace());
-    new FocusRing(*this);
+    m_announcer = new Announcer(*this, newsPlace(rect()));
+    auto *ring = new FocusRing(*this);
+    connect(m_screenFit, &ScreenFit::controlsMoved, ring, &FocusRing::moveTo);
+    connect(m_screenFit, &ScreenFit::visibleAreaChanged, m_announcer,
+        [this](const QRect &visible) { m_announcer->setPlace(newsPlace(visible)); });
     QuietFocusSelection(*this);
     PressOnEnter({m_ui->Button1, m_ui->Button2, m_ui->Button3});
     // The selector's edit part is what holds the focus and what a reader
@@ -145,13 +152,16 @@ void TForm1::setupAccessibility()
 
 // The news goes where no control is and nothing is read: the top right
 // corner, right of `info` and above the last list, away from every box and
-// button a command fills or the user takes next.
-QRect TForm1::newsPlace() const
+// button a command fills or the user takes next. A window that scrolls shows
+// it in the same corner of the part of the controls in view, `visible`.
+QRect TForm1::newsPlace(const QRect &visible) const
 {
     const QRect info = m_ui->info->geometry();
     const QRect lastList = m_ui->Memo7->geometry();
-    return QRect(QPoint(info.right() + 1 + NewsGap, info.top()),
-        QPoint(width() - 1 - NewsGap, lastList.top() - 1 - NewsGap));
+    QRect place(QPoint(info.right() + 1 + NewsGap, info.top()),
+        QPoint(m_screenFit->laidOutSize().width() - 1 - NewsGap, lastList.top() - 1 - NewsGap));
+    place.moveTopRight(QPoint(visible.right() - NewsGap, visible.top() + place.top()));
+    return place & visible;
 }
 
 void TForm1::setupConnections()

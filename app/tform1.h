@@ -25,6 +25,7 @@ namespace vardelle {
 
 class Announcer;
 class ListLoading;
+class ScreenFit;
 
 // The program's one window: the kind selector, the six list editors, the
 // review and translation boxes and the commands that fill them. Its controls
@@ -74,7 +75,7 @@ signals:
 private:
     void setupLooks();
     void setupAccessibility();
-    QRect newsPlace() const;
+    QRect newsPlace(const QRect &visible) const;
     void setupConnections();
     void setupBatch();
     void setupListLoading();
@@ -94,6 +95,7 @@ private:
     TranslationRoundTrip m_roundTrip; // destroyed before the browser it uses
 
     ReviewBatch *m_batch = nullptr; // a child
+    ScreenFit *m_screenFit = nullptr; // a child
     Announcer *m_announcer = nullptr; // a child
     ListLoading *m_listLoading = nullptr; // a child
     ProgressNews m_batchProgressNews;

@@ -122,7 +122,7 @@ BENCHMARK(BM_Batch_IntoBox)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VARDELLE_DESKTOP_SCREEN);
     vardelle::Application app(argc, argv);
     // The lists are filled by the benchmarks; a missing ru/ is no concern here.
     vardelle::SetFailureReporter([](const QString &, const QString &) {});

@@ -32,11 +32,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from desktop import Timeout, end_process, wait_for  # noqa: E402
 from program import Layout  # noqa: E402
+from reader import descendants, find_window, held_value, spoken_name, text_of  # noqa: E402
 from run import PageServer  # noqa: E402
 from scenarios import SWITCHED_OFF  # noqa: E402
 
-# A loaded machine may take a while to start the program and its bridge.
-START_SECONDS = 90
 # The engine's first start and the round trip, on a loaded machine.
 PAGE_SECONDS = 60
 
@@ -44,43 +43,6 @@ PAGE_SECONDS = 60
 def first_phrase(path):
     with open(path, encoding="utf-8-sig") as file:
         return file.readline().rstrip("\r\n")
-
-
-# What a test reads of a control's text, as a reader reads it: its start, not
-# a box of a million reviews, which no message on the bus could carry.
-TEXT_READ = 65536
-
-
-def text_of(accessible):
-    """The control's text, up to TEXT_READ characters."""
-    try:
-        text = accessible.queryText()
-    except NotImplementedError:
-        return ""
-    return text.getText(0, min(text.characterCount, TEXT_READ))
-
-
-def held_value(accessible):
-    """The text a control holds; for a combo box, that of its edit part."""
-    if accessible.getRole() == pyatspi.ROLE_COMBO_BOX:
-        for child in accessible:
-            if child is not None and child.getRole() == pyatspi.ROLE_TEXT:
-                return text_of(child)
-    return text_of(accessible)
-
-
-def spoken_name(accessible):
-    """The name a reader announces: the control's own unless that is only the
-    value it holds (a combo box reports its current text), else its label's."""
-    name = accessible.name
-    if name and name != held_value(accessible):
-        return name
-    for relation in accessible.getRelationSet():
-        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
-            labels = [relation.getTarget(i).name for i in range(relation.getNTargets())]
-            if any(labels):
-                return " ".join(label for label in labels if label)
-    return ""
 
 
 def focusable_controls(accessible):
@@ -96,28 +58,6 @@ def focusable_controls(accessible):
         else:
             found.extend(focusable_controls(child))
     return found
-
-
-def find_window(program):
-    """The program's top-level window, once its controls are there."""
-
-    def alive():
-        if program.poll() is not None:
-            raise RuntimeError(f"the program ended with status {program.returncode} before its window was found")
-
-    def window():
-        for application in pyatspi.Registry.getDesktop(0):
-            if application is None or application.get_process_id() != program.pid:
-                continue
-            for found in application:
-                if found is not None and found.childCount > 0:
-                    return found
-        return None
-
-    try:
-        return wait_for("the program's window on the accessibility bus", window, START_SECONDS, also=alive)
-    except Timeout as timeout:
-        raise RuntimeError(str(timeout)) from None
 
 
 def describe(accessible):
@@ -202,15 +142,6 @@ def load_page(window, layout, address):
     translations = control(window, layout, "Memo8")
     before = text_of(translations)
     wait_for("the translation in Memo8", lambda: text_of(translations) != before, PAGE_SECONDS)
-
-
-def descendants(accessible, depth=12):
-    for child in accessible:
-        if child is None:
-            continue
-        yield child
-        if depth > 0:
-            yield from descendants(child, depth - 1)
 
 
 def check_page(window, layout, pages):

@@ -40,9 +40,10 @@ import tty
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from accessibility_test import control, find_window, load_page  # noqa: E402
+from accessibility_test import control, load_page  # noqa: E402
 from desktop import Timeout, end_process, wait_for  # noqa: E402
 from program import Layout  # noqa: E402
+from reader import find_window  # noqa: E402
 from run import PageServer  # noqa: E402
 from scenarios import SWITCHED_OFF  # noqa: E402
 

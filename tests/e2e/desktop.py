@@ -63,10 +63,12 @@ def end_process(process, group=False):
 
 class Display:
     """Xvfb on the first free display number of `numbers`, with openbox, so
-    that windows are placed, focused and made modal as on a desktop."""
+    that windows are placed, focused and made modal as on a desktop. The
+    screen is `screen` pixels ("WIDTHxHEIGHT")."""
 
-    def __init__(self, numbers, screenshots=None, wine=False):
+    def __init__(self, numbers, screenshots=None, wine=False, screen="1280x800"):
         self.screenshots = screenshots
+        self.screen = tuple(int(side) for side in screen.split("x"))
         self.server = None
         self.manager = None
         self.manager_log = None
@@ -77,7 +79,7 @@ class Display:
             self.server = subprocess.Popen(
                 # -noreset: a server that resets when its last client leaves
                 # (the probe below) turns the next one away while it does.
-                ["Xvfb", self.name, "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"],
+                ["Xvfb", self.name, "-screen", "0", f"{screen}x24", "-nolisten", "tcp", "-noreset"],
                 stdout=subprocess.DEVNULL,
                 stderr=subprocess.DEVNULL,
             )
@@ -165,6 +167,16 @@ class Display:
         return tuple(
             int(values[key]) for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
         )
+
+    def frame_extents(self, window):
+        """Left, right, top and bottom of the frame the window manager drew
+        around a window."""
+        found = self.run("xprop", "-id", str(window), "_NET_FRAME_EXTENTS")
+        _, _, values = found.partition("=")
+        extents = tuple(int(value) for value in values.split(",") if value.strip())
+        if len(extents) != 4:
+            raise AssertionError(f"the window manager names no frame: {found.strip()!r}")
+        return extents
 
     def activate(self, window):
         if self.focused() == window:

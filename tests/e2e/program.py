@@ -86,8 +86,9 @@ class Linux:
     name = "linux"
     page_engine = True
 
-    def __init__(self, command):
+    def __init__(self, command, scale_factor=None):
         self._command = command
+        self.scale_factor = scale_factor
 
     def prepare(self):
         pass
@@ -98,6 +99,7 @@ class Linux:
     def environment(self, base):
         # A UTF-8 locale: the code set of the export and of file names.
         # Its bridge to the accessibility bus on, though no desktop asks for it.
+        # Everything larger, where asked, as a user with poor sight sets it.
         return dict(
             base,
             QT_QPA_PLATFORM="xcb",
@@ -105,6 +107,7 @@ class Linux:
             LC_ALL="C.UTF-8",
             QTWEBENGINE_DISABLE_SANDBOX="1",
             QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+            **({"QT_SCALE_FACTOR": self.scale_factor} if self.scale_factor else {}),
         )
 
     def shown_path(self, path):

@@ -7,6 +7,8 @@
                                                     started by its desktop entry's Exec line
     run.py --target installed-controls-on --install-from BUILD
                                                     the same, by the entry's action "All controls"
+    run.py --target controls-on-2x PROGRAM          the same at twice the size (QT_SCALE_FACTOR=2)
+                                                    on a screen of 1920x1080, too small for its layout
     run.py --target windows SHORTCUT.LNK --wine-prefix DIR
                                                     the command of an installed Start-menu shortcut
                                                     (windows-controls-on: the second one's)
@@ -37,7 +39,10 @@ from scenarios import WINDOW_TITLE, scenarios  # noqa: E402
 from shortcut import read_shortcut  # noqa: E402
 
 # Where the program is started with every control on: its command says so.
-CONTROLS_ON_TARGETS = {"controls-on", "installed-controls-on", "windows-controls-on"}
+CONTROLS_ON_TARGETS = {"controls-on", "installed-controls-on", "windows-controls-on", "controls-on-2x"}
+# The screen of each target, and the scale factor the program is started with.
+SCREENS = {"controls-on-2x": ("1920x1080", "2")}
+ORDINARY_SCREEN = ("1280x800", None)
 
 
 class PageServer:
@@ -127,7 +132,8 @@ def system_for(arguments, program, prefix):
         action = "All controls" if target in CONTROLS_ON_TARGETS else None
         system = Linux(desktop_entry_command(prefix, action))
     else:
-        system = Linux([program] + (["--all-controls"] if target in CONTROLS_ON_TARGETS else []))
+        _, scale_factor = SCREENS.get(target, ORDINARY_SCREEN)
+        system = Linux([program] + (["--all-controls"] if target in CONTROLS_ON_TARGETS else []), scale_factor)
     system.controls_on = target in CONTROLS_ON_TARGETS
     return system
 
@@ -165,7 +171,17 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("program", nargs="?")
     parser.add_argument(
-        "--target", required=True, choices=["build", "controls-on", "installed", "installed-controls-on", "windows", "windows-controls-on"]
+        "--target",
+        required=True,
+        choices=[
+            "build",
+            "controls-on",
+            "controls-on-2x",
+            "installed",
+            "installed-controls-on",
+            "windows",
+            "windows-controls-on",
+        ],
     )
     parser.add_argument("--install-from")
     parser.add_argument("--layout", required=True)
@@ -195,8 +211,12 @@ def main():
         if arguments.target in case.targets and (not arguments.only or arguments.only in case.name)
     ]
     started = time.monotonic()
+    screen, _ = SCREENS.get(arguments.target, ORDINARY_SCREEN)
     display = Display(
-        display_numbers(os.environ.get("E2E_DISPLAYS", "20-29")), arguments.screenshots, wine=system.name == "windows"
+        display_numbers(os.environ.get("E2E_DISPLAYS", "20-29")),
+        arguments.screenshots,
+        wine=system.name == "windows",
+        screen=screen,
     )
     try:
         command = shlex.join(system.command())

@@ -9,7 +9,7 @@ import re
 import time
 from collections import namedtuple
 
-from desktop import wait_for
+from desktop import Timeout, wait_for
 
 
 
@@ -45,6 +45,8 @@ NEEDS_PAGE_ENGINE = "perevodcheck"
 PROGRAM = {"build", "installed", "windows"}
 CONTROLS_ON = {"controls-on", "installed-controls-on", "windows-controls-on"}
 WITH_PAGE_ENGINE = {"controls-on", "installed-controls-on"}  # the Windows build has none
+# At twice the size on a screen of 1920x1080, which the layout does not fit.
+ON_A_SMALL_SCREEN = {"controls-on-2x"}
 
 Scenario = namedtuple("Scenario", "name notices targets run prepare", defaults=(None,))
 
@@ -297,6 +299,94 @@ def round_trip(p, system, page):
     )
 
 
+# What a scale factor's rounding may leave a place off by, in pixels.
+ROUNDING = 2
+# The focus ring's width in the program's pixels: a control larger than the
+# view shows with its ring, and that much less of itself.
+FOCUS_RING = 2
+
+
+def window_on_screen(p, system):
+    """The window, its frame and all, lies on the screen; each stop of the
+    tab order, as Tab reaches it, is in the part of the window that shows
+    the controls, whole or as much of it as that part holds."""
+    from reader import find_window, focused_control, screen_rect, spoken_name  # pyatspi: Linux only
+
+    window = p.window()
+    client = p.display.geometry(window)
+    left, top, width, height = client
+    frame_left, frame_right, frame_top, frame_bottom = p.display.frame_extents(window)
+    framed = (left - frame_left, top - frame_top, width + frame_left + frame_right, height + frame_top + frame_bottom)
+    screen = (0, 0, *p.display.screen)
+    expect(_inside(framed, screen), f"the window with its frame at {framed} lies beyond the screen {screen}")
+    frame = find_window(p.process)
+    # The bus gives places in the program's own pixels, which the scale
+    # factor may make smaller than the screen's.
+    scale = width / screen_rect(frame)[2]
+    view = _view_of_controls(frame, client, scale)
+    stops = p.layout.enabled_stops(switched_on(system))
+    for number, name in enumerate(stops + stops[:1]):
+        if number > 0:
+            p.display.keys("Tab")
+        expected = p.layout[name].spoken_name
+        seen = {}
+
+        def shown():
+            control = focused_control(frame)
+            seen["name"] = spoken_name(control) if control is not None else None
+            if seen["name"] != expected:
+                return False
+            seen["place"] = tuple(round(side * scale) for side in screen_rect(control))
+            return _shown_as_far_as_fits(seen["place"], view, round(FOCUS_RING * scale) + ROUNDING)
+
+        try:
+            wait_for(f"{name} to take the focus and show", shown, seconds=10, also=p.alive)
+        except Timeout:
+            if seen.get("name") != expected:
+                raise AssertionError(f"Tab leads to {seen.get('name')!r}, where {name} should be") from None
+            raise AssertionError(f"{name} at {seen['place']} is not in the view of the controls {view}") from None
+
+
+def _inside(inner, outer):
+    """Whether one rectangle (left, top, width, height) lies in another."""
+    return (
+        inner[0] >= outer[0]
+        and inner[1] >= outer[1]
+        and inner[0] + inner[2] <= outer[0] + outer[2]
+        and inner[1] + inner[3] <= outer[1] + outer[3]
+    )
+
+
+def _view_of_controls(frame, client, scale):
+    """The part of the window's client area that shows the controls, on the
+    screen: the area less the window's own scroll bars, the ones along its
+    right and bottom edges. The window must have one at least: a window that
+    does not scroll shows the whole layout, and the case nothing."""
+    from reader import scroll_bars  # pyatspi: Linux only
+
+    left, top, width, height = client
+    right, bottom = left + width, top + height
+    view_right, view_bottom = right, bottom
+    for _, place in scroll_bars(frame):
+        x, y, w, h = (round(side * scale) for side in place)
+        if h > w and abs(x + w - right) <= ROUNDING and abs(y - top) <= ROUNDING:
+            view_right = min(view_right, x)
+        elif w > h and abs(y + h - bottom) <= ROUNDING and abs(x - left) <= ROUNDING:
+            view_bottom = min(view_bottom, y)
+    expect((view_right, view_bottom) != (right, bottom), f"a window of {width}x{height} with no scroll bar of its own")
+    return (left, top, view_right - left, view_bottom - top)
+
+
+def _shown_as_far_as_fits(place, view, slack):
+    """Whether as much of `place` lies in `view` as the view can hold, each
+    way, give or take `slack` pixels."""
+    shown_width = min(place[0] + place[2], view[0] + view[2]) - max(place[0], view[0])
+    shown_height = min(place[1] + place[3], view[1] + view[3]) - max(place[1], view[1])
+    return (
+        shown_width >= min(place[2], view[2]) - slack and shown_height >= min(place[3], view[3]) - slack
+    )
+
+
 # Short phrases as users keep them, some 22 bytes a line: each list a
 # mebibyte (some 47,000 lines), in UTF-8 with its mark.
 KEPT_LETTERS = "абвгдежзийклмнопрстуфхцчшщэюя"
@@ -417,6 +507,12 @@ def scenarios(page_address):
                 typed={"linux": "нет/отзывы", "windows": "нет\\отзывы"},
                 reason={"linux": "No such file or directory", "windows": "Путь не найден"},
             ),
+        ),
+        Scenario(
+            "the window on the screen",
+            "at twice the size the window reaches beyond the screen, or Tab leads to a control out of sight",
+            ON_A_SMALL_SCREEN,
+            window_on_screen,
         ),
         Scenario(
             "a round trip",
