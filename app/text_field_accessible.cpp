@@ -168,40 +168,38 @@ QString TextFieldAccessible::text(int startOffset, int endOffset) const
 QString TextFieldAccessible::textBeforeOffset(
     int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset, int *endOffset) const
 {
-    if (field()->echoMode() != QLineEdit::Normal) {
-        *startOffset = *endOffset = -1;
-        return {};
-    }
-    if (offset == -2)
-        offset = cursorPosition();
-    return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
+    const std::optional<int> from = queryOffset(offset, startOffset, endOffset);
+    return from ? QAccessibleTextInterface::textBeforeOffset(*from, boundaryType, startOffset, endOffset)
+                : QString();
 }
 
 QString TextFieldAccessible::textAfterOffset(
     int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset, int *endOffset) const
 {
-    if (field()->echoMode() != QLineEdit::Normal) {
-        *startOffset = *endOffset = -1;
-        return {};
-    }
-    if (offset == -2)
-        offset = cursorPosition();
-    return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
+    const std::optional<int> from = queryOffset(offset, startOffset, endOffset);
+    return from ? QAccessibleTextInterface::textAfterOffset(*from, boundaryType, startOffset, endOffset)
+                : QString();
 }
 
 QString TextFieldAccessible::textAtOffset(
     int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset, int *endOffset) const
 {
+    std::optional<int> from = queryOffset(offset, startOffset, endOffset);
+    if (!from)
+        return {};
+    const int length = characterCount();
+    if (SearchesPastTheEnd(*from, length, boundaryType))
+        from = length - 1;
+    return QAccessibleTextInterface::textAtOffset(*from, boundaryType, startOffset, endOffset);
+}
+
+std::optional<int> TextFieldAccessible::queryOffset(int offset, int *startOffset, int *endOffset) const
+{
     if (field()->echoMode() != QLineEdit::Normal) {
         *startOffset = *endOffset = -1;
-        return {};
+        return std::nullopt;
     }
-    if (offset == -2)
-        offset = cursorPosition();
-    const int length = characterCount();
-    if (SearchesPastTheEnd(offset, length, boundaryType))
-        offset = length - 1;
-    return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+    return offset == -2 ? cursorPosition() : offset;
 }
 
 void TextFieldAccessible::removeSelection(int selectionIndex)

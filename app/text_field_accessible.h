@@ -2,6 +2,8 @@
 
 #include <QAccessibleWidget>
 
+#include <optional>
+
 class QLineEdit;
 
 namespace vardelle {
@@ -49,6 +51,9 @@ public:
 
 private:
     QLineEdit *field() const;
+    // The offset a query around `offset` starts from (-2 is the caret's); none
+    // when the field hides its text, with the span set empty.
+    std::optional<int> queryOffset(int offset, int *startOffset, int *endOffset) const;
     // What a reader may read: the text, or nothing where the field hides it.
     QString shownText() const;
 };

@@ -1,7 +1,7 @@
 #include "tform1.h"
 #include "ui_tform1.h"
 
-#include "accessible_region.h"
+#include "accessible_roles.h"
 #include "announcements.h"
 #include "announcer.h"
 #include "append_entry.h"
@@ -27,7 +27,6 @@
 #include "reader_event_filter.h"
 #include "screen_fit.h"
 #include "text_field_accessible.h"
-#include "window_accessible.h"
 #include "window_font.h"
 
 #include <QLineEdit>
@@ -68,10 +67,15 @@ std::unique_ptr<Ui::TForm1> SetUpForm(QWidget &window)
 {
     auto form = std::make_unique<Ui::TForm1>();
     // Before the controls exist: a control's accessible role is fixed once
-    // something has asked for it.
-    ExposePagePaneAsRegion();
+    // something has asked for it. The page pane is a panel, a region whose
+    // name a reader speaks as it takes the focus: a plain frame would pass
+    // for a window of its own, which a reader takes to be inactive and keeps
+    // silent about. The window is a frame named by its title, so that "read
+    // the title" reads it, a batch's progress included; Qt would show a plain
+    // widget as a nameless filler.
+    ExposeWidgetAs(QStringLiteral("wb1"), QAccessible::Pane);
+    ExposeWidgetAs(QStringLiteral("Form1"), QAccessible::Window);
     ExposeTextFieldsSafely();
-    ExposeWindowAsFrame();
     FilterReaderEvents();
     // Before the controls too: each control then lays out its text once, in
     // the font it shows, and the default font is never looked up.
