@@ -8,9 +8,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -117,12 +119,27 @@ void BM_Batch_IntoBox(benchmark::State &state)
 }
 BENCHMARK(BM_Batch_IntoBox)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Offscreen, on a screen of 1920x1080 that holds the window as laid out (the
+// platform's own is 800x600, where the window would scroll), described in a
+// file in `folder`: the platform reads its name as Latin-1, which a temporary
+// folder spells where a checkout's folder may not.
+QByteArray OffscreenDesktop(const QTemporaryDir &folder)
+{
+    QFile screens(folder.filePath(QStringLiteral("desktop_screen.json")));
+    if (!screens.open(QIODevice::WriteOnly))
+        return "offscreen";
+    screens.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
+                  R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    return "offscreen:configfile=" + screens.fileName().toLatin1();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    const QTemporaryDir screens;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VARDELLE_DESKTOP_SCREEN);
+        qputenv("QT_QPA_PLATFORM", OffscreenDesktop(screens));
     vardelle::Application app(argc, argv);
     // The lists are filled by the benchmarks; a missing ru/ is no concern here.
     vardelle::SetFailureReporter([](const QString &, const QString &) {});
