@@ -130,10 +130,9 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
-    } else if (m_scroller != nullptr && watched == m_scroller->viewport()
-        && event->type() == QEvent::Resize) {
-        emit visibleAreaChanged(
-            QRect(m_scroller->viewport()->mapTo(&m_window, QPoint()), m_scroller->viewport()->size()));
+    } else if (event->type() == QEvent::Resize && m_view != nullptr && watched == m_view) {
+        // Asked of the view itself: the scroll area may be going already.
+        emit visibleAreaChanged(QRect(m_view->mapTo(&m_window, QPoint()), m_view->size()));
     }
     return QObject::eventFilter(watched, event);
 }
@@ -199,7 +198,8 @@ void ScreenFit::startScrolling()
     m_canvas->setFixedSize(m_laidOut);
     moveControlsTo(*m_canvas);
     m_scroller->setWidget(m_canvas);
-    m_scroller->viewport()->installEventFilter(this);
+    m_view = m_scroller->viewport();
+    m_view->installEventFilter(this);
     placeScroller();
     // Beneath whatever else the window holds (the news).
     m_scroller->lower();
@@ -212,6 +212,7 @@ void ScreenFit::stopScrolling()
 {
     moveControlsTo(m_window);
     emit controlsMoved(m_window);
+    m_view = nullptr;
     delete m_scroller;
     m_scroller = nullptr;
     m_canvas = nullptr;

@@ -73,6 +73,7 @@ private:
     const QWidgetList m_controls; // in tab order
     QScrollArea *m_scroller = nullptr; // a child while the window scrolls
     QWidget *m_canvas = nullptr; // the scroller's, holding the controls
+    QPointer<QWidget> m_view; // the scroller's viewport
     QPointer<QScreen> m_watchedScreen;
 };
 

@@ -73,6 +73,9 @@ PROGRESS_INTERVAL_SECONDS = 5
 TAB_HEARD_SECONDS = 1
 COUNT_HEARD_SECONDS = 2
 TABS_DURING_BATCH_SECONDS = 1.5
+# Emptying a box of a million reviews takes the window about a second, and
+# much longer in a build with the sanitizers.
+BOX_EMPTIED_SECONDS = 90
 
 
 class OrcaLog:
@@ -290,6 +293,13 @@ def long_batch(log, program, window, layout, stops):
     times = log.count_since(batch_index, LONG_BATCH_NEWS)
     if times != 1:
         failures.append(f"Orca said the count {times} times")
+    # One review in place of the batch: the box's million lines go at once,
+    # and Orca hears the news of it.
+    focus(log, window, layout, "Button1")
+    log.mark()
+    key("Return")
+    if log.wait_for(ONE_REVIEW_NEWS, BOX_EMPTIED_SECONDS) is None:
+        failures.append(f"after the batch, one review was not heard within {BOX_EMPTIED_SECONDS} s")
     return failures
 
 
