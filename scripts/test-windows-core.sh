@@ -33,6 +33,10 @@ started=$SECONDS
 wineboot --init >/dev/null 2>&1
 wineserver --wait
 echo "== fresh Wine prefix in $((SECONDS - started)) s"
+# One server for every run, kept between them: a program started just as the
+# last one's server went idle and away lost it ("wine client error").
+wineserver --persistent
+trap 'wineserver --kill 2>/dev/null || true' EXIT
 
 # The programs run from a folder of the prefix's own drive, and in it: a test
 # that starts its own program again (a death test) hands on the current
@@ -58,7 +62,6 @@ for codeSet in CP1251 CP1252; do
         echo "== $program under ${codeSet#CP} done in $((SECONDS - started)) s"
     done
 done
-wineserver --wait
 
 if [ ${#failed[@]} -gt 0 ]; then
     printf 'Windows core tests failed: %s\n' "${failed[@]}" >&2
