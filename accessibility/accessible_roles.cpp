@@ -14,6 +14,13 @@ QHash<QString, QAccessible::Role> &RolesByName()
     return roles;
 }
 
+} // namespace
+
+void ExposeWidgetAs(const QString &objectName, QAccessible::Role role)
+{
+    RolesByName().insert(objectName, role);
+}
+
 // A widget's name, and a window's title, are what QAccessibleWidget reads.
 QAccessibleInterface *WidgetWithRole(const QString &, QObject *object)
 {
@@ -22,18 +29,6 @@ QAccessibleInterface *WidgetWithRole(const QString &, QObject *object)
         return nullptr;
     const auto role = RolesByName().constFind(widget->objectName());
     return role == RolesByName().cend() ? nullptr : new QAccessibleWidget(widget, *role);
-}
-
-} // namespace
-
-void ExposeWidgetAs(const QString &objectName, QAccessible::Role role)
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(&WidgetWithRole);
-        return true;
-    }();
-    Q_UNUSED(installed);
-    RolesByName().insert(objectName, role);
 }
 
 } // namespace vardelle

@@ -1,7 +1,6 @@
 #include "announcer.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPalette>
 #include <QWidget>
 
@@ -13,25 +12,11 @@ namespace {
 
 constexpr int Margin = 3;
 
-// A screen reader speaks a notification when it appears, whatever has the
-// focus; the role of a plain label would be passed over.
-QAccessibleInterface *NotificationAccessible(const QString &, QObject *object)
-{
-    auto *announcer = qobject_cast<Announcer *>(object);
-    return announcer != nullptr ? new QAccessibleWidget(announcer, QAccessible::Notification) : nullptr;
-}
-
 } // namespace
 
 Announcer::Announcer(QWidget &window, const QRect &place) : QLabel(&window), m_place(place)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(&NotificationAccessible);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
-
-    setObjectName(QStringLiteral("announcer"));
+    setObjectName(AnnouncerName);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setForegroundRole(QPalette::ToolTipText);

@@ -1,10 +1,16 @@
 #pragma once
 
 #include <QLabel>
+#include <QLatin1String>
 #include <QRect>
 #include <QTimer>
 
 namespace vardelle {
+
+// The announcer's object name, by which SetUpForReaders gives it the role of
+// a notification: a screen reader speaks one as it appears, whatever has the
+// focus, where it would pass over a plain label.
+inline constexpr QLatin1String AnnouncerName("announcer");
 
 // Tells the user what a command did without taking the focus from where it
 // is. A screen reader hears it as a notification (an object of that role

@@ -1,5 +1,6 @@
 #include "focus_ring.h"
 
+#include "child_holding.h"
 #include "colour_contrast.h"
 
 #include <QApplication>
@@ -78,7 +79,9 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
 
 void FocusRing::follow(QWidget *focused)
 {
-    QWidget *control = m_window.isActiveWindow() && m_holder ? controlOf(focused) : nullptr;
+    // A combo box's edit, its pop-up list and the page inside the pane all
+    // stand for their control.
+    QWidget *control = m_window.isActiveWindow() && m_holder ? ChildHolding(focused, *m_holder) : nullptr;
     if (control == m_control)
         return;
     if (m_control)
@@ -86,15 +89,6 @@ void FocusRing::follow(QWidget *focused)
     m_control = control;
     if (m_control)
         m_holder->update(ringRect());
-}
-
-// The control that holds `widget`: a combo box's edit, its pop-up list and
-// the page inside the pane all stand for their control.
-QWidget *FocusRing::controlOf(QWidget *widget) const
-{
-    while (widget != nullptr && widget->parentWidget() != m_holder)
-        widget = widget->parentWidget();
-    return widget;
 }
 
 QRect FocusRing::ringRect() const

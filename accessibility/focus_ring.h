@@ -35,7 +35,6 @@ public:
 
 private:
     void follow(QWidget *focused);
-    QWidget *controlOf(QWidget *widget) const;
     QRect ringRect() const;
     void paint();
 

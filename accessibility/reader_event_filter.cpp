@@ -12,6 +12,28 @@ namespace {
 QAccessible::UpdateHandler earlierHandler = nullptr;
 const QObject *quietField = nullptr;
 
+// Whether `event` tells of a change too long to send.
+bool IsLongTextChange(const QAccessibleEvent &event)
+{
+    qsizetype length = 0;
+    switch (event.type()) {
+    case QAccessible::TextInserted:
+        length = static_cast<const QAccessibleTextInsertEvent &>(event).textInserted().size();
+        break;
+    case QAccessible::TextRemoved:
+        length = static_cast<const QAccessibleTextRemoveEvent &>(event).textRemoved().size();
+        break;
+    case QAccessible::TextUpdated: {
+        const auto &update = static_cast<const QAccessibleTextUpdateEvent &>(event);
+        length = std::max(update.textRemoved().size(), update.textInserted().size());
+        break;
+    }
+    default:
+        break;
+    }
+    return length > LongestTextChangeSent;
+}
+
 void SendUnlessFiltered(QAccessibleEvent *event);
 
 // Qt sends an event on to the platform itself only while no handler is
@@ -45,37 +67,11 @@ void SendUnlessFiltered(QAccessibleEvent *event)
 
 void FilterReaderEvents()
 {
-    static const bool installed = [] {
-        earlierHandler = QAccessible::installUpdateHandler(&SendUnlessFiltered);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
-bool IsLongTextChange(const QAccessibleEvent &event)
-{
-    qsizetype length = 0;
-    switch (event.type()) {
-    case QAccessible::TextInserted:
-        length = static_cast<const QAccessibleTextInsertEvent &>(event).textInserted().size();
-        break;
-    case QAccessible::TextRemoved:
-        length = static_cast<const QAccessibleTextRemoveEvent &>(event).textRemoved().size();
-        break;
-    case QAccessible::TextUpdated: {
-        const auto &update = static_cast<const QAccessibleTextUpdateEvent &>(event);
-        length = std::max(update.textRemoved().size(), update.textInserted().size());
-        break;
-    }
-    default:
-        break;
-    }
-    return length > LongestTextChangeSent;
+    earlierHandler = QAccessible::installUpdateHandler(&SendUnlessFiltered);
 }
 
 QuietSelection::QuietSelection(const QObject &field) : m_earlier(quietField)
 {
-    FilterReaderEvents();
     quietField = &field;
 }
 

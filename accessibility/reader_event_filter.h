@@ -2,7 +2,6 @@
 
 #include <QtGlobal>
 
-class QAccessibleEvent;
 class QObject;
 
 namespace vardelle {
@@ -19,11 +18,8 @@ namespace vardelle {
 // - The selection changes of a field while a QuietSelection names it.
 inline constexpr qsizetype LongestTextChangeSent = 8192;
 
-// From now on, for the rest of the program. Call once the application exists.
+// From now on, for the rest of the program: once, from SetUpForReaders.
 void FilterReaderEvents();
-
-// Whether `event` tells of a change too long to send.
-bool IsLongTextChange(const QAccessibleEvent &event);
 
 // While it lives, no selection change of `field` reaches a reader.
 class QuietSelection {

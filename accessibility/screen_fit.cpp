@@ -1,5 +1,6 @@
 #include "screen_fit.h"
 
+#include "child_holding.h"
 #include "focus_ring.h"
 
 #include <QApplication>
@@ -42,14 +43,6 @@ protected:
     // NOLINTNEXTLINE(bugprone-parent-virtual-call)
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 };
-
-// The child of `holder` that `widget` is or is inside, if any.
-QWidget *ChildHolding(QWidget *widget, const QWidget &holder)
-{
-    while (widget != nullptr && widget->parentWidget() != &holder)
-        widget = widget->parentWidget();
-    return widget;
-}
 
 // The window's child widgets in the order the focus passes them.
 QWidgetList ControlsInFocusOrder(QWidget &window)
@@ -113,7 +106,13 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
     if (watched == &m_window) {
         switch (event->type()) {
         // Sent before the window reaches the screen: a window that will not
-        // fit never shows at a size that does not.
+        // fit never shows at a size that does not. ScreenChangeInternal is
+        // Qt's own, undocumented event for a widget whose window moved to
+        // another screen, checked against Qt 6.4.2 (Debian's and the Windows
+        // build's). The documented QWindow::screenChanged needs the window's
+        // handle, which the widget gets only as it first shows. A Qt without
+        // the event fails to build here; once QWidget gets a documented event
+        // or signal for a new screen, this case can go.
         case QEvent::Show:
         case QEvent::ScreenChangeInternal:
             watchScreen();

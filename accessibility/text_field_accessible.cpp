@@ -11,12 +11,6 @@ namespace vardelle {
 
 namespace {
 
-QAccessibleInterface *TextFieldFactory(const QString &, QObject *object)
-{
-    auto *field = qobject_cast<QLineEdit *>(object);
-    return field == nullptr ? nullptr : new TextFieldAccessible(field);
-}
-
 // Qt 6.4 looks for the end of a word or sentence past the last character
 // for ever; at the end of the text the word or sentence meant is the last.
 bool SearchesPastTheEnd(int offset, int length, QAccessible::TextBoundaryType boundaryType)
@@ -250,13 +244,10 @@ void TextFieldAccessible::replaceText(int startOffset, int endOffset, const QStr
     field()->setText(changed);
 }
 
-void ExposeTextFieldsSafely()
+QAccessibleInterface *SafeTextField(const QString &, QObject *object)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(&TextFieldFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    auto *field = qobject_cast<QLineEdit *>(object);
+    return field == nullptr ? nullptr : new TextFieldAccessible(field);
 }
 
 } // namespace vardelle

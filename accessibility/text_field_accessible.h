@@ -58,8 +58,9 @@ private:
     QString shownText() const;
 };
 
-// Makes every one-line field of the program a TextFieldAccessible. Call
-// before the fields exist, as a reader may ask for them at once.
-void ExposeTextFieldsSafely();
+// A TextFieldAccessible for a one-line field, none for any other object: a
+// factory for QAccessible::installFactory (SetUpForReaders), before the
+// fields exist, as a reader may ask for them at once.
+QAccessibleInterface *SafeTextField(const QString &className, QObject *object);
 
 } // namespace vardelle

@@ -7,7 +7,8 @@ namespace vardelle {
 // The application object: whatever escapes an event handler is caught here,
 // once, and shown in the error box; the program then waits for the next event.
 // The window's handlers report their own failures (RunHandler) before they
-// reach this point; this is the net for every other one.
+// reach this point; this is the net for every other one. What the process
+// does for screen readers is set up here too, once, before any widget exists.
 class Application final : public QApplication {
 public:
     Application(int &argc, char **argv);

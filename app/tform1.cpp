@@ -1,7 +1,6 @@
 #include "tform1.h"
 #include "ui_tform1.h"
 
-#include "accessible_roles.h"
 #include "announcements.h"
 #include "announcer.h"
 #include "append_entry.h"
@@ -22,11 +21,8 @@
 #include "paste_bounds.h"
 #include "phrase_loader.h"
 #include "program_icon.h"
-#include "quiet_focus_selection.h"
 #include "random_source.h"
-#include "reader_event_filter.h"
 #include "screen_fit.h"
-#include "text_field_accessible.h"
 #include "window_font.h"
 
 #include <QLineEdit>
@@ -63,22 +59,13 @@ QString WindowCaption()
     return QStringLiteral(VARDELLE_NAME " " VARDELLE_VERSION);
 }
 
+// The controls get the roles they show screen readers from the application
+// (SetUpForReaders), which has set them up before any widget exists.
 std::unique_ptr<Ui::TForm1> SetUpForm(QWidget &window)
 {
     auto form = std::make_unique<Ui::TForm1>();
-    // Before the controls exist: a control's accessible role is fixed once
-    // something has asked for it. The page pane is a panel, a region whose
-    // name a reader speaks as it takes the focus: a plain frame would pass
-    // for a window of its own, which a reader takes to be inactive and keeps
-    // silent about. The window is a frame named by its title, so that "read
-    // the title" reads it, a batch's progress included; Qt would show a plain
-    // widget as a nameless filler.
-    ExposeWidgetAs(QStringLiteral("wb1"), QAccessible::Pane);
-    ExposeWidgetAs(QStringLiteral("Form1"), QAccessible::Window);
-    ExposeTextFieldsSafely();
-    FilterReaderEvents();
-    // Before the controls too: each control then lays out its text once, in
-    // the font it shows, and the default font is never looked up.
+    // Before the controls exist: each control then lays out its text once,
+    // in the font it shows, and the default font is never looked up.
     window.setFont(WindowFont());
     form->setupUi(&window);
     return form;
@@ -102,6 +89,8 @@ TForm1::TForm1(QWidget *parent)
     // Before anything else becomes the window's child: what it holds now are
     // the controls, which a screen too small for them gets to scroll.
     m_screenFit = new ScreenFit(*this);
+    // After the fit: the news and the focus ring are no controls to move, and
+    // follow the controls wherever the fit puts them.
     setupAccessibility();
     new ComboCompletion(*m_ui->ComboBox1);
     for (std::size_t i = 0; i < m_lists.size(); ++i)
@@ -145,7 +134,6 @@ void TForm1::setupAccessibility()
     connect(m_screenFit, &ScreenFit::controlsMoved, ring, &FocusRing::moveTo);
     connect(m_screenFit, &ScreenFit::visibleAreaChanged, m_announcer,
         [this](const QRect &visible) { m_announcer->setPlace(newsPlace(visible)); });
-    QuietFocusSelection(*this);
     PressOnEnter({m_ui->Button1, m_ui->Button2, m_ui->Button3});
     // The selector's edit part is what holds the focus and what a reader
     // announces; it goes by the selector's name.

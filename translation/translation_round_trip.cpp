@@ -74,21 +74,21 @@ void TranslationRoundTrip::tick(void (TranslationRoundTrip::*step)())
 
 void TranslationRoundTrip::Timer1Timer()
 {
-    if (!stepBegins())
+    if (!tryBeginStep())
         return;
     m_browser.setElementText(SourceElement, m_sourceText(), answerTo(&TranslationRoundTrip::textWritten));
 }
 
 void TranslationRoundTrip::Timer2Timer()
 {
-    if (!stepBegins())
+    if (!tryBeginStep())
         return;
     m_browser.readElementText(ResultElement, answerTo(&TranslationRoundTrip::resultRead));
 }
 
-// What both timers do at a tick before their own step: true when the round
-// goes on and the page is ready for the step, which is then under way.
-bool TranslationRoundTrip::stepBegins()
+// What both timers do at a tick before their own step: begins the step where
+// the round goes on and the page is ready for it; true when it is under way.
+bool TranslationRoundTrip::tryBeginStep()
 {
     if (!roundGoesOn())
         return false;

@@ -84,7 +84,7 @@ private:
     // has been started anew or has ended (or the round trip is gone) since the
     // step began.
     Browser::StepCallback answerTo(void (TranslationRoundTrip::*handler)(const StepOutcome &));
-    bool stepBegins();
+    bool tryBeginStep();
     bool roundGoesOn();
     void watchLoading();
     bool readyForStep() const;

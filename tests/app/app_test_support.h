@@ -4,6 +4,7 @@
 #include "temp_current_folder.h"
 #include "tform1.h"
 
+#include <QAccessible>
 #include <QByteArray>
 #include <QDir>
 #include <QString>
@@ -100,6 +101,18 @@ void TypeKeys(QWidget *widget, const QString &text);
 int RunWidgetTest(QObject &test, int argc, char **argv);
 
 } // namespace vardelle::test
+
+// As VARDELLE_WIDGET_TEST_MAIN, with `recorder` where the platform would be
+// for what is sent to screen readers: installed before the application, which
+// puts the program's filter (SetUpForReaders) in front of it.
+#define VARDELLE_READER_TEST_MAIN(TestClass, recorder)                                                       \
+    int main(int argc, char *argv[])                                                                         \
+    {                                                                                                        \
+        QAccessible::installUpdateHandler(recorder);                                                         \
+        vardelle::Application app(argc, argv);                                                               \
+        TestClass test;                                                                                      \
+        return vardelle::test::RunWidgetTest(test, argc, argv);                                              \
+    }
 
 #define VARDELLE_WIDGET_TEST_MAIN(TestClass)                                                                 \
     int main(int argc, char *argv[])                                                                         \

@@ -3,7 +3,8 @@
 // clears it as the focus leaves; readers are told of the focus, and of no
 // selection change that only comes with it. What the user selects inside the
 // field is told as ever. Runs on a real display with the accessibility bridge
-// on, as under a reader; the news is caught before it reaches the bridge.
+// on, as under a reader; the news is caught before it reaches the bridge, by
+// a recorder that the program's filter passes it on to.
 
 #include "app_test_support.h"
 
@@ -58,15 +59,12 @@ private:
     QLineEdit *field() const { return FindControl<QLineEdit>(m_window->form(), "fname"); }
     QPlainTextEdit *nextStop() const { return FindControl<QPlainTextEdit>(m_window->form(), "Memo8"); }
 
-    QAccessible::UpdateHandler m_bridge = nullptr;
     std::unique_ptr<WindowFixture> m_window;
 };
 
 void FocusSelectionTest::initTestCase()
 {
     QTRY_VERIFY2(QAccessible::isActive(), "the accessibility bridge is off");
-    // Before the window, which passes on to the recorder what it tells.
-    m_bridge = QAccessible::installUpdateHandler(&Record);
     m_window = std::make_unique<WindowFixture>();
     // No window manager hands the window the keyboard: it takes it itself.
     m_window->form().show();
@@ -78,7 +76,6 @@ void FocusSelectionTest::initTestCase()
 void FocusSelectionTest::cleanupTestCase()
 {
     m_window.reset();
-    QAccessible::installUpdateHandler(m_bridge);
 }
 
 void FocusSelectionTest::selectionThatComesWithTheFocusIsNotTold()
@@ -112,5 +109,5 @@ void FocusSelectionTest::selectionInsideTheFieldIsTold()
     QVERIFY(CountOf(QAccessible::TextSelectionChanged, field()) > 0);
 }
 
-VARDELLE_WIDGET_TEST_MAIN(FocusSelectionTest)
+VARDELLE_READER_TEST_MAIN(FocusSelectionTest, &Record)
 #include "focus_selection_test.moc"

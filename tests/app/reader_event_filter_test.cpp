@@ -1,11 +1,10 @@
 // What the window keeps from screen readers: a text change longer than a
 // bound (a batch's slice, a box of a million reviews emptied), and the
 // selection changes of a field while it is kept quiet; every other event
-// still goes out. A recorder
-// stands in for the platform before the window installs the bound, so that
-// what passes lands there. The window's own events reach a reader only where
-// one runs: that a long batch sends none of its text and leaves Orca quick is
-// shown by orca_test.py.
+// still goes out. A recorder stands in for the platform before the
+// application installs the bound, so that what passes lands there. The
+// window's own events reach a reader only where one runs: that a long batch
+// sends none of its text and leaves Orca quick is shown by orca_test.py.
 
 #include "app_test_support.h"
 #include "reader_event_filter.h"
@@ -62,7 +61,6 @@ class ReaderEventFilterTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QAccessible::installUpdateHandler(&Record);
         m_window = std::make_unique<WindowFixture>();
         m_bound = QAccessible::installUpdateHandler(nullptr);
         QAccessible::installUpdateHandler(m_bound);
@@ -70,8 +68,8 @@ private slots:
     void init() { sent.clear(); }
     void cleanupTestCase() { m_window.reset(); }
 
-    // The window stands between the controls and what came before it.
-    void theWindowInstallsTheBound() { QVERIFY(m_bound != nullptr && m_bound != &Record); }
+    // The bound stands between the controls and what came before it.
+    void theApplicationInstallsTheBound() { QVERIFY(m_bound != nullptr && m_bound != &Record); }
 
     void changesUpToTheBoundAreSent_data()
     {
@@ -170,5 +168,5 @@ private:
     QAccessible::UpdateHandler m_bound = nullptr;
 };
 
-VARDELLE_WIDGET_TEST_MAIN(ReaderEventFilterTest)
+VARDELLE_READER_TEST_MAIN(ReaderEventFilterTest, &Record)
 #include "reader_event_filter_test.moc"

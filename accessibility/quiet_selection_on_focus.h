@@ -1,5 +1,10 @@
 #pragma once
 
+#include "reader_event_filter.h"
+
+#include <optional>
+
+class QEvent;
 class QObject;
 
 namespace vardelle {
@@ -11,8 +16,16 @@ namespace vardelle {
 // for news of the field it is still on, reads the text a second time as the
 // focus comes in and says "unselected" as it leaves. The news of the focus
 // itself reads the field with its selection, and says all there is to say.
-// Works across the application for as long as `owner` lives; call once the
-// application object exists.
-void QuietFocusSelection(QObject &owner);
+//
+// While it lives, the field that `event` to `receiver` moves the focus of (if
+// it is a focus event to one) is kept quiet; the application holds one around
+// the delivery of every event (Application::notify).
+class QuietSelectionOnFocus {
+public:
+    QuietSelectionOnFocus(const QObject *receiver, const QEvent &event);
+
+private:
+    std::optional<QuietSelection> m_quiet; // none for any other event
+};
 
 } // namespace vardelle
