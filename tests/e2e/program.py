@@ -4,6 +4,7 @@ at the places the layout file gives them, its texts read through the
 clipboard, its error boxes read as a user copies them (Ctrl+C)."""
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -96,6 +97,14 @@ class Linux:
     def command(self):
         return self._command
 
+    def user_folder(self):
+        """Where the program works when started as the user's, or None where
+        it works in the folder it is started in."""
+        return None
+
+    def start_folder(self):
+        return None
+
     def environment(self, base):
         # A UTF-8 locale: the code set of the export and of file names.
         # Its bridge to the accessibility bus on, though no desktop asks for it.
@@ -138,13 +147,21 @@ class Linux:
 
 
 class Wine:
+    """The installed program under Wine, started as a Start-menu shortcut
+    starts it: its target with its arguments, in its working folder. Its
+    shortcuts start it with --user-folder, so it works in the user's
+    Documents\\Vardelle."""
+
     name = "windows"
     page_engine = False  # the Windows build has none
 
-    def __init__(self, command, prefix):
-        self._command = command
+    def __init__(self, shortcut, prefix):
+        self._shortcut = shortcut
+        self._command = ["wine", shortcut.target] + shortcut.arguments.split()
         self.prefix = prefix
         self._set, self._unset = {}, set()
+        self._documents = None
+        self._start_folder = None
 
     def prepare(self):
         """The environment of scripts/wine-environment.sh (the Russian locale
@@ -161,19 +178,64 @@ class Wine:
         shell_own = {"_", "SHLVL", "PWD", "OLDPWD"}
         self._set = {k: v for k, v in after.items() if os.environ.get(k) != v and k not in shell_own}
         self._unset = {k for k in os.environ if k not in after and k not in shell_own}
-        if not os.path.exists(os.path.join(self.prefix, "system.reg")):
-            environment = self.environment(dict(os.environ, DISPLAY=""))
-            subprocess.run(["wineboot", "-i"], env=environment, capture_output=True, check=True)
-            subprocess.run(["wineserver", "-w"], env=environment, capture_output=True, check=False)
+        made = subprocess.run(
+            ["bash", "-c", 'source "$0" "$1" && make_wine_prefix', script, self.prefix], capture_output=True
+        )
+        if made.returncode != 0:
+            raise RuntimeError(f"the Wine prefix {self.prefix}: {made.stderr.decode(errors='replace').strip()}")
+        # One server for the questions below, which would each start one.
+        environment = self.environment(dict(os.environ, DISPLAY=""))
+        subprocess.run(["wineserver", "-p"], env=environment, check=True)
+        try:
+            documents = self._windows_documents()
+            said = self._wine_says("winepath", "-u", documents, self._shortcut.working_folder).splitlines()
+        finally:
+            subprocess.run(["wineserver", "-k"], env=environment, capture_output=True, check=False)
+            subprocess.run(["wineserver", "-w"], env=environment, capture_output=True, check=False, timeout=60)
+        self._documents, self._start_folder = (os.path.realpath(path) for path in said)
+        drive_c = os.path.realpath(os.path.join(self.prefix, "drive_c"))
+        if os.path.commonpath([self._documents, drive_c]) != drive_c:
+            # The cases would write into the home of whoever runs them.
+            raise RuntimeError(f"the prefix's Documents folder is {self._documents}, outside the prefix")
+
+    def _wine_says(self, *command):
+        """What a Windows command prints. Into a file: the server's helpers
+        that the command may start would hold a pipe open as long as they run."""
+        environment = self.environment(dict(os.environ, DISPLAY=""))
+        with tempfile.TemporaryFile() as said:
+            subprocess.run(command, env=environment, stdout=said, stderr=subprocess.DEVNULL, check=True)
+            said.seek(0)
+            return said.read().decode(errors="replace").strip()
+
+    def _windows_documents(self):
+        """The Documents folder as Windows gives it to a program that asks for
+        the known folder (as Qt's documents location does): the user's shell
+        folder "Personal", its variables expanded as the shell expands them."""
+        key = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders"
+        listed = self._wine_says("wine", "reg", "query", key, "/v", "Personal")
+        found = re.search(r"Personal\s+REG_\w+\s+(.+)", listed)
+        if found is None:
+            raise RuntimeError("the prefix's user has no Documents folder among the shell folders")
+        return self._wine_says("wine", "cmd", "/c", "echo", found.group(1).strip())
 
     def command(self):
         return self._command
+
+    def user_folder(self):
+        return os.path.join(self._documents, "Vardelle")
+
+    def start_folder(self):
+        return self._start_folder
 
     def environment(self, base):
         return dict({k: v for k, v in base.items() if k not in self._unset}, **self._set)
 
     def shown_path(self, path):
-        """A Unix path as the program under Wine names it: on drive Z."""
+        """A Unix path as the program under Wine names it: on drive C where it
+        is in the prefix's drive_c, else on drive Z."""
+        drive_c = os.path.realpath(os.path.join(self.prefix, "drive_c"))
+        if os.path.commonpath([path, drive_c]) == drive_c:
+            return "C:\\" + os.path.relpath(path, drive_c).replace("/", "\\")
         return "Z:" + path.replace("/", "\\")
 
     def client_origin(self, display, window, layout):
@@ -205,7 +267,10 @@ class Wine:
 
 class Program:
     """One start of the program in a fresh working folder that holds a copy of
-    the phrase lists; `prepare(folder)` may change the copy before the start."""
+    the phrase lists; `prepare(folder)` may change the copy before the start.
+    Where the system starts the program as the user's, that folder is the
+    user's folder, emptied first, and the program is started where the system
+    starts it (a shortcut's working folder)."""
 
     def __init__(self, display, system, layout, ru_folder, window_title, prepare=None):
         self.display = display
@@ -216,8 +281,13 @@ class Program:
         self.output = None
         self._window = None
         self._origin = None
-        self.folder = tempfile.mkdtemp(prefix="vardelle-e2e-")
+        self.shipped_lists = ru_folder
+        self.folder = system.user_folder()
         try:
+            if self.folder is None:
+                self.folder = tempfile.mkdtemp(prefix="vardelle-e2e-")
+            else:
+                shutil.rmtree(self.folder, ignore_errors=True)
             shutil.copytree(ru_folder, os.path.join(self.folder, "ru"))
             if prepare is not None:
                 prepare(self.folder)
@@ -226,7 +296,7 @@ class Program:
             self.output = tempfile.TemporaryFile()
             self.process = subprocess.Popen(
                 system.command(),
-                cwd=self.folder,
+                cwd=system.start_folder() or self.folder,
                 env=system.environment(display.environment),
                 stdout=self.output,
                 stderr=subprocess.STDOUT,

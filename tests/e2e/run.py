@@ -10,8 +10,12 @@
     run.py --target controls-on-2x PROGRAM          the same at twice the size (QT_SCALE_FACTOR=2)
                                                     on a screen of 1920x1080, too small for its layout
     run.py --target windows SHORTCUT.LNK --wine-prefix DIR
-                                                    the command of an installed Start-menu shortcut
-                                                    (windows-controls-on: the second one's)
+                                                    the command of an installed Start-menu shortcut,
+                                                    in its working folder; the program works in the
+                                                    user's Documents\\Vardelle (windows-controls-on:
+                                                    the second shortcut's; windows-all-users and
+                                                    windows-all-users-controls-on: an /ALLUSERS
+                                                    install's)
 
 with --layout app/tform1.ui --ru ru --pages tests/translation/pages. The X
 displays tried are E2E_DISPLAYS ("20-29" by default). --only NAME runs the
@@ -39,7 +43,13 @@ from scenarios import WINDOW_TITLE, scenarios  # noqa: E402
 from shortcut import read_shortcut  # noqa: E402
 
 # Where the program is started with every control on: its command says so.
-CONTROLS_ON_TARGETS = {"controls-on", "installed-controls-on", "windows-controls-on", "controls-on-2x"}
+CONTROLS_ON_TARGETS = {
+    "controls-on",
+    "installed-controls-on",
+    "windows-controls-on",
+    "windows-all-users-controls-on",
+    "controls-on-2x",
+}
 # The screen of each target, and the scale factor the program is started with.
 SCREENS = {"controls-on-2x": ("1920x1080", "2")}
 ORDINARY_SCREEN = ("1280x800", None)
@@ -115,19 +125,12 @@ def desktop_entry_command(prefix, action_name=None):
     return [found] + command[1:]
 
 
-def shortcut_command(path):
-    """What an installed shortcut runs, under Wine: its target (a Windows
-    path, as Windows runs it) with its arguments."""
-    shortcut = read_shortcut(path)
-    return ["wine", shortcut.target] + shortcut.arguments.split()
-
-
 def system_for(arguments, program, prefix):
     target = arguments.target
     if target.startswith("windows"):
         if not arguments.wine_prefix:
             sys.exit("--wine-prefix is needed for a Windows target")
-        system = Wine(shortcut_command(program), os.path.abspath(arguments.wine_prefix))
+        system = Wine(read_shortcut(program), os.path.abspath(arguments.wine_prefix))
     elif target.startswith("installed"):
         action = "All controls" if target in CONTROLS_ON_TARGETS else None
         system = Linux(desktop_entry_command(prefix, action))
@@ -181,6 +184,8 @@ def main():
             "installed-controls-on",
             "windows",
             "windows-controls-on",
+            "windows-all-users",
+            "windows-all-users-controls-on",
         ],
     )
     parser.add_argument("--install-from")

@@ -6,6 +6,7 @@ import codecs
 import os
 import random
 import re
+import shutil
 import time
 from collections import namedtuple
 
@@ -44,6 +45,11 @@ NEEDS_PAGE_ENGINE = "perevodcheck"
 # shortcut), each with the switched-off controls on as well.
 PROGRAM = {"build", "installed", "windows"}
 CONTROLS_ON = {"controls-on", "installed-controls-on", "windows-controls-on"}
+# The Start-menu shortcuts of an install for every user (/ALLUSERS), the
+# second with every control on: the cases of the user's folder alone.
+ALL_USERS = {"windows-all-users", "windows-all-users-controls-on"}
+# Started in the user's own folder, by the shortcuts of either install.
+IN_USER_FOLDER = {"windows", "windows-controls-on"} | ALL_USERS
 WITH_PAGE_ENGINE = {"controls-on", "installed-controls-on"}  # the Windows build has none
 # At twice the size on a screen of 1920x1080, which the layout does not fit.
 ON_A_SMALL_SCREEN = {"controls-on-2x"}
@@ -173,11 +179,44 @@ def one_box_for_list(p, system, reason, file_name):
 
 
 def missing_list(p, system, reason):
+    if system.user_folder() is not None:
+        list_back_as_shipped(p, system, 3)
+        return
     one_box_for_list(p, system, reason, "3.txt")
     for number in (1, 2):
         expect(p.read(LIST_EDITORS[number - 1]) == phrase_file_text(p.path("ru", f"{number}.txt")), f"list {number}")
     for editor in LIST_EDITORS[2:]:
         expect(holds_nothing(p, editor), f"{editor} holds a list after the missing ru/3.txt")
+
+
+def list_back_as_shipped(p, system, number):
+    """In the user's folder a missing list is copied from the shipped ones
+    at start, and shown."""
+    shipped = phrase_file_text(os.path.join(p.shipped_lists, f"{number}.txt"))
+    held = p.read(LIST_EDITORS[number - 1])
+    expect(held == shipped, f"list {number} holds {held[:80]!r}… where the shipped list was missing")
+    copied = p.path("ru", f"{number}.txt")
+    expect(os.path.isfile(copied) and phrase_file_text(copied) == shipped, f"{copied} is no copy of the shipped list")
+
+
+def user_folder_made(p, system):
+    """The first start makes the user's folder with the shipped lists, and
+    shows them; the export's default name lands there."""
+    for number in range(1, 7):
+        list_back_as_shipped(p, system, number)
+    if system.controls_on:
+        p.click("Button3")
+        saved = p.path("ИмяФайла.csv")
+        wait_for(f"the export {saved}", lambda: os.path.exists(saved), seconds=15, also=p.no_error_box)
+
+
+def own_list_kept(p, system):
+    """A list the user changed in their folder is the one shown: never the
+    shipped one over it."""
+    held = p.read(LIST_EDITORS[0])
+    own = phrase_file_text(p.path("ru", "1.txt"))
+    expect(own.endswith(OWN_PHRASE + "\n"), f"the prepared list 1 ends {own[-40:]!r}")
+    expect(held == own, f"list 1 holds {held[-80:]!r}, not the user's own list")
 
 
 def unreadable_list(p, system, reason):
@@ -414,12 +453,24 @@ def _kept_short_phrases(folder):
             file.write(codecs.BOM_UTF8 + b"".join(lines))
 
 
+OWN_PHRASE = "моя собственная фраза"
+
+
+def _with_own_phrase(folder):
+    with open(os.path.join(folder, "ru", "1.txt"), "ab") as file:
+        file.write(f"{OWN_PHRASE}\r\n".encode("utf-8"))
+
+
 def _with(function, **texts):
     return lambda p, system: function(p, system, **texts)
 
 
 def _without(number):
     return lambda folder: os.remove(os.path.join(folder, "ru", f"{number}.txt"))
+
+
+def _no_folder(folder):
+    shutil.rmtree(folder)
 
 
 def _folder_in_place_of(number):
@@ -455,8 +506,23 @@ def scenarios(page_address):
             _kept_short_phrases,
         ),
         Scenario(
+            "the user's folder made",
+            "a start from the menu finds no lists, or the export goes where the user never looks",
+            IN_USER_FOLDER,
+            user_folder_made,
+            _no_folder,
+        ),
+        Scenario(
+            "a list of the user's own",
+            "the user's change to a list is lost at the next start from the menu",
+            {"windows", "windows-all-users"},
+            own_list_kept,
+            _with_own_phrase,
+        ),
+        Scenario(
             "a missing list",
-            "no box, a wrong path or reason, more than one box, or no window after it",
+            "no box, a wrong path or reason, more than one box, or no window after it;"
+            " in the user's folder, the shipped list does not come back",
             PROGRAM,
             _with(missing_list, reason={"linux": "No such file or directory", "windows": "Файл не найден"}),
             _without(3),
@@ -495,7 +561,7 @@ def scenarios(page_address):
         Scenario(
             "a save",
             "the saved file is missing, misnamed or in the wrong encoding",
-            CONTROLS_ON,
+            CONTROLS_ON | {"windows-all-users-controls-on"},
             _with(a_save, encoding={"linux": "utf-8-sig", "windows": "cp1251"}),
         ),
         Scenario(
