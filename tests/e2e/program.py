@@ -82,7 +82,32 @@ def _string(element, name):
 PROJECT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
 
-class Linux:
+class System:
+    """How a start is made: by default in the case's folder, which holds ru/
+    and takes the export, by whoever runs the driver."""
+
+    def working_folder(self, folder):
+        """Where ru/ is and the export goes, for a start in `folder`."""
+        return folder
+
+    def hand_over(self, folder):
+        """Makes `folder`, filled for a case, the starting user's."""
+
+    def start_options(self, folder, base):
+        """subprocess.Popen's options for a start in `folder`."""
+        return {"cwd": folder, "env": self.environment(base)}
+
+    def read_news(self, program):
+        raise AssertionError(f"the news is not read on {self.name}")
+
+    def check_page_engine(self, program):
+        """What a start must show of the page engine once a page is loaded."""
+
+    def finish(self):
+        """Ends what prepare() started, once every case has run."""
+
+
+class Linux(System):
     name = "linux"
     page_engine = True
 
@@ -137,7 +162,7 @@ class Linux:
         pass
 
 
-class Wine:
+class Wine(System):
     name = "windows"
     page_engine = False  # the Windows build has none
 
@@ -204,49 +229,69 @@ class Wine:
 
 
 class Program:
-    """One start of the program in a fresh working folder that holds a copy of
-    the phrase lists; `prepare(folder)` may change the copy before the start."""
+    """One start of the program in a fresh folder, with a working folder (the
+    folder itself, or the user's folder below it) that holds a copy of the
+    phrase lists; `prepare(working folder)` may change the copy before the
+    start."""
 
     def __init__(self, display, system, layout, ru_folder, window_title, prepare=None):
         self.display = display
         self.system = system
         self.layout = layout
         self.window_title = window_title
+        self.ru_folder = ru_folder
         self.process = None
         self.output = None
         self._window = None
         self._origin = None
         self.folder = tempfile.mkdtemp(prefix="vardelle-e2e-")
+        self.working = system.working_folder(self.folder)
         try:
-            shutil.copytree(ru_folder, os.path.join(self.folder, "ru"))
+            shutil.copytree(ru_folder, os.path.join(self.working, "ru"))
             if prepare is not None:
-                prepare(self.folder)
-            # What it says goes to a file, which a pipe that nobody reads would
-            # hold up once full; a failure shows its end.
-            self.output = tempfile.TemporaryFile()
-            self.process = subprocess.Popen(
-                system.command(),
-                cwd=self.folder,
-                env=system.environment(display.environment),
-                stdout=self.output,
-                stderr=subprocess.STDOUT,
-                start_new_session=True,  # its helpers (the page engine's, Wine's) end with it
-            )
+                prepare(self.working)
+            system.hand_over(self.folder)
+            self._start()
         except BaseException:
             self.close()
             raise
 
-    def close(self):
+    def _start(self):
+        # What it says goes to a file, which a pipe that nobody reads would
+        # hold up once full; a failure shows its end.
+        self.output = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(
+            self.system.command(),
+            **self.system.start_options(self.folder, self.display.environment),
+            stdout=self.output,
+            stderr=subprocess.STDOUT,
+            start_new_session=True,  # its helpers (the page engine's, Wine's) end with it
+        )
+
+    def end(self):
+        """Ends the program; the folders stay."""
         if self.process is not None:
             end_process(self.process, group=True)
             self.system.ended()
             self.display.clipboard.owner_gone()
+            self.process = None
         if self.output is not None:
             self.output.close()
+            self.output = None
+        self._window = None
+
+    def restart(self):
+        """Ends the program and starts it again, in the same folders."""
+        self.end()
+        self._start()
+
+    def close(self):
+        self.end()
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def path(self, *parts):
-        return os.path.join(self.folder, *parts)
+        """A path in the working folder."""
+        return os.path.join(self.working, *parts)
 
     def shown_path(self, *parts):
         """A path in the working folder as the program names it."""
@@ -291,6 +336,11 @@ class Program:
 
     def wait_error_box(self):
         return wait_for("an error box", lambda: (self.error_boxes() or [None])[0], also=self.alive)
+
+    def read_news(self):
+        """The news the window shows, as a screen reader hears it; None
+        while it shows none."""
+        return self.system.read_news(self)
 
     def read_error_box(self):
         """The message of the open error box."""
