@@ -4,7 +4,9 @@
     run.py --target build PROGRAM                   the program as built
     run.py --target controls-on PROGRAM             the same with --all-controls
     run.py --target installed --install-from BUILD  installed into a fresh folder first,
-                                                    started by its desktop entry's Exec line
+                                                    started by its desktop entry's Exec line as an
+                                                    ordinary user (made where missing), with the
+                                                    page engine's sandbox on; run as root
     run.py --target installed-controls-on --install-from BUILD
                                                     the same, by the entry's action "All controls"
     run.py --target controls-on-2x PROGRAM          the same at twice the size (QT_SCALE_FACTOR=2)
@@ -38,6 +40,7 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from desktop import Display  # noqa: E402
+from ordinary_user import OrdinaryUser  # noqa: E402
 from program import Layout, Linux, Program, Wine  # noqa: E402
 from scenarios import WINDOW_TITLE, scenarios  # noqa: E402
 from shortcut import read_shortcut  # noqa: E402
@@ -94,7 +97,8 @@ def display_numbers(text):
 
 
 def install(build_folder):
-    """`cmake --install` into a fresh folder; the folder."""
+    """`cmake --install` into a fresh folder, laid out as the package lays
+    it out; the folder."""
     prefix = tempfile.mkdtemp(prefix="vardelle-e2e-install-")
     subprocess.run(
         ["cmake", "--install", build_folder, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL
@@ -111,6 +115,10 @@ def desktop_entry_command(prefix, action_name=None):
     entry.optionxform = str  # keys are case-sensitive
     entry.read(os.path.join(folder, entry_file), encoding="utf-8")
     group = entry["Desktop Entry"]
+    # Started where the desktop starts it (the home folder): the program
+    # finds the user's folder itself.
+    if "Path" in group:
+        sys.exit(f"{entry_file} starts the program in {group['Path']}")
     if action_name is not None:
         actions = [f"Desktop Action {a}" for a in group.get("Actions", "").split(";") if a]
         named = [entry[a] for a in actions if entry.has_section(a) and entry[a].get("Name") == action_name]
@@ -133,7 +141,7 @@ def system_for(arguments, program, prefix):
         system = Wine(read_shortcut(program), os.path.abspath(arguments.wine_prefix))
     elif target.startswith("installed"):
         action = "All controls" if target in CONTROLS_ON_TARGETS else None
-        system = Linux(desktop_entry_command(prefix, action))
+        system = OrdinaryUser(desktop_entry_command(prefix, action), prefix)
     else:
         _, scale_factor = SCREENS.get(target, ORDINARY_SCREEN)
         system = Linux([program] + (["--all-controls"] if target in CONTROLS_ON_TARGETS else []), scale_factor)
@@ -208,7 +216,11 @@ def main():
 
     layout = Layout(arguments.layout)
     system = system_for(arguments, program, prefix)
-    system.prepare()
+    try:
+        system.prepare()
+    except BaseException:
+        system.finish()
+        raise
     pages = PageServer(arguments.pages)
     cases = [
         case
@@ -230,6 +242,7 @@ def main():
     finally:
         display.close()
         pages.close()
+        system.finish()
         if prefix:
             shutil.rmtree(prefix, ignore_errors=True)
     print(f"{passed} of {len(cases)} cases passed in {time.monotonic() - started:.0f} s")

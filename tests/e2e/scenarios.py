@@ -11,7 +11,7 @@ import time
 from collections import namedtuple
 
 from desktop import Timeout, wait_for
-
+from program import Program
 
 
 def _project_title():
@@ -53,6 +53,11 @@ IN_USER_FOLDER = {"windows", "windows-controls-on"} | ALL_USERS
 WITH_PAGE_ENGINE = {"controls-on", "installed-controls-on"}  # the Windows build has none
 # At twice the size on a screen of 1920x1080, which the layout does not fit.
 ON_A_SMALL_SCREEN = {"controls-on-2x"}
+# Installed, and started by its desktop entry (and the entry's action) as an
+# ordinary user: in the user's own folder, which a case's start finds made.
+FROM_A_LAUNCHER = {"installed", "installed-controls-on"}
+# The save's default name, as the layout gives it.
+DEFAULT_NAME = "ИмяФайла"
 
 Scenario = namedtuple("Scenario", "name notices targets run prepare", defaults=(None,))
 
@@ -179,44 +184,11 @@ def one_box_for_list(p, system, reason, file_name):
 
 
 def missing_list(p, system, reason):
-    if system.user_folder() is not None:
-        list_back_as_shipped(p, system, 3)
-        return
     one_box_for_list(p, system, reason, "3.txt")
     for number in (1, 2):
         expect(p.read(LIST_EDITORS[number - 1]) == phrase_file_text(p.path("ru", f"{number}.txt")), f"list {number}")
     for editor in LIST_EDITORS[2:]:
         expect(holds_nothing(p, editor), f"{editor} holds a list after the missing ru/3.txt")
-
-
-def list_back_as_shipped(p, system, number):
-    """In the user's folder a missing list is copied from the shipped ones
-    at start, and shown."""
-    shipped = phrase_file_text(os.path.join(p.shipped_lists, f"{number}.txt"))
-    held = p.read(LIST_EDITORS[number - 1])
-    expect(held == shipped, f"list {number} holds {held[:80]!r}… where the shipped list was missing")
-    copied = p.path("ru", f"{number}.txt")
-    expect(os.path.isfile(copied) and phrase_file_text(copied) == shipped, f"{copied} is no copy of the shipped list")
-
-
-def user_folder_made(p, system):
-    """The first start makes the user's folder with the shipped lists, and
-    shows them; the export's default name lands there."""
-    for number in range(1, 7):
-        list_back_as_shipped(p, system, number)
-    if system.controls_on:
-        p.click("Button3")
-        saved = p.path("ИмяФайла.csv")
-        wait_for(f"the export {saved}", lambda: os.path.exists(saved), seconds=15, also=p.no_error_box)
-
-
-def own_list_kept(p, system):
-    """A list the user changed in their folder is the one shown: never the
-    shipped one over it."""
-    held = p.read(LIST_EDITORS[0])
-    own = phrase_file_text(p.path("ru", "1.txt"))
-    expect(own.endswith(OWN_PHRASE + "\n"), f"the prepared list 1 ends {own[-40:]!r}")
-    expect(held == own, f"list 1 holds {held[-80:]!r}, not the user's own list")
 
 
 def unreadable_list(p, system, reason):
@@ -336,6 +308,117 @@ def round_trip(p, system, page):
         len(lines) == 3 and lines[1].startswith("Good service ") and lines[2] == "",
         f"Memo8 holds {translated!r} after the round trip",
     )
+    system.check_page_engine(p)
+
+
+def shipped_list(system, number):
+    """A list as the program ships it, in the installed tree."""
+    return system.shipped_list(number)
+
+
+def bytes_of(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def first_start(p, system):
+    """No user's folder yet: the window opens with the program's lists, and
+    the folder holds the user's copies of them."""
+    p.window()
+    for number, editor in enumerate(LIST_EDITORS, 1):
+        held = p.read(editor)
+        expect(held == phrase_file_text(shipped_list(system, number)), f"list {number} holds {held[:80]!r}…")
+        copy = p.path("ru", f"{number}.txt")
+        expect(os.path.exists(copy), f"the user's folder has no ru/{number}.txt")
+        expect(bytes_of(copy) == bytes_of(shipped_list(system, number)), f"ru/{number}.txt is no copy of the program's")
+        expect(os.stat(copy).st_uid == system.user_id(), f"ru/{number}.txt is not the user's")
+
+
+def first_start_and_save(p, system):
+    """The first start from a shortcut: the user's folder made and shown, and
+    with every control on, the export's default name lands there."""
+    first_start(p, system)
+    if system.controls_on:
+        p.click("Button3")
+        saved = p.path(f"{DEFAULT_NAME}.csv")
+        wait_for(f"{saved}", lambda: os.path.exists(saved), seconds=15, also=p.no_error_box)
+
+
+def edited_list_kept(p, system):
+    p.window()
+    added = "Мой собственный отзыв"
+    with open(p.path("ru", "1.txt"), "ab") as file:
+        file.write((added + "\r\n").encode())
+    p.restart()
+    held = p.read("Memo1")
+    expect(added in held.split("\n"), f"list 1 at the next start lacks the line added to ru/1.txt: {held[-80:]!r}")
+    expect(held == phrase_file_text(p.path("ru", "1.txt")), "list 1 is not the user's ru/1.txt")
+
+
+def save_found(p, system):
+    """The default name's file goes to the user's folder, and the news says where."""
+    p.put("Memo8", "Хороший сервис")
+    p.click("Button3")
+    saved = p.path(f"{DEFAULT_NAME}.csv")
+    wait_for(f"{saved}", lambda: os.path.exists(saved), seconds=15, also=p.no_error_box)
+    expected = f"Файл сохранён: {saved}"
+    heard = {}
+
+    def news():
+        heard["news"] = p.read_news()
+        return heard["news"] == expected
+
+    try:
+        wait_for("the news of the save", news, seconds=10, also=p.no_error_box)
+    except Timeout:
+        raise AssertionError(f"the news says {heard.get('news')!r}, not {expected!r}") from None
+    expect(bytes_of(saved) == "\ufeffХороший сервис".encode(), f"{saved} holds {bytes_of(saved)!r}")
+
+
+def no_documents_folder(p, system):
+    """A documents folder the user may not write: a box that names the
+    folder and the reason, then the window as in the folder it started in
+    (the home folder, which holds no lists)."""
+    boxes = [
+        f'Cannot create folder "{p.path()}". Permission denied.',
+        f'Cannot open file "{os.path.join(p.folder, "ru", "1.txt")}". No such file or directory.',
+    ]
+    for expected in boxes:
+        p.wait_error_box()
+        message = p.read_error_box()
+        expect(message == expected, f"the box says {message!r}, not {expected!r}")
+        p.close_error_box()
+    p.window()
+    expect(not p.error_boxes(), "a third error box")
+    expect(holds_nothing(p, "Memo1"), "list 1 holds a list")
+
+
+def terminal_start(p, system):
+    """The same user starts the installed program from a terminal, in a
+    folder that holds ru/: the export goes there, as it always has."""
+    p.end()
+    terminal = Program(p.display, system.terminal(), p.layout, p.ru_folder, WINDOW_TITLE)
+    try:
+        terminal.put("Memo8", "Хороший сервис")
+        terminal.click("Button3")
+        saved = terminal.path(f"{DEFAULT_NAME}.csv")
+        wait_for(f"{saved}", lambda: os.path.exists(saved), seconds=15, also=terminal.no_error_box)
+        expect(not os.path.exists(os.path.join(terminal.folder, "Documents")), "the terminal's start made a Documents")
+    finally:
+        terminal.close()
+
+
+def _no_user_folder(folder):
+    shutil.rmtree(os.path.dirname(folder))
+
+
+def _no_folder(folder):
+    shutil.rmtree(folder)
+
+
+def _read_only_documents(folder):
+    shutil.rmtree(folder)
+    os.chmod(os.path.dirname(folder), 0o555)
 
 
 # What a scale factor's rounding may leave a place off by, in pixels.
@@ -453,24 +536,12 @@ def _kept_short_phrases(folder):
             file.write(codecs.BOM_UTF8 + b"".join(lines))
 
 
-OWN_PHRASE = "моя собственная фраза"
-
-
-def _with_own_phrase(folder):
-    with open(os.path.join(folder, "ru", "1.txt"), "ab") as file:
-        file.write(f"{OWN_PHRASE}\r\n".encode("utf-8"))
-
-
 def _with(function, **texts):
     return lambda p, system: function(p, system, **texts)
 
 
 def _without(number):
     return lambda folder: os.remove(os.path.join(folder, "ru", f"{number}.txt"))
-
-
-def _no_folder(folder):
-    shutil.rmtree(folder)
 
 
 def _folder_in_place_of(number):
@@ -506,24 +577,10 @@ def scenarios(page_address):
             _kept_short_phrases,
         ),
         Scenario(
-            "the user's folder made",
-            "a start from the menu finds no lists, or the export goes where the user never looks",
-            IN_USER_FOLDER,
-            user_folder_made,
-            _no_folder,
-        ),
-        Scenario(
-            "a list of the user's own",
-            "the user's change to a list is lost at the next start from the menu",
-            {"windows", "windows-all-users"},
-            own_list_kept,
-            _with_own_phrase,
-        ),
-        Scenario(
             "a missing list",
-            "no box, a wrong path or reason, more than one box, or no window after it;"
-            " in the user's folder, the shipped list does not come back",
-            PROGRAM,
+            "no box, a wrong path or reason, more than one box, or no window after it",
+            # From a launcher or a shortcut, a missing list is the program's again.
+            PROGRAM - FROM_A_LAUNCHER - IN_USER_FOLDER,
             _with(missing_list, reason={"linux": "No such file or directory", "windows": "Файл не найден"}),
             _without(3),
         ),
@@ -585,5 +642,53 @@ def scenarios(page_address):
             "the translation never arrives, or the page engine cannot be loaded",
             WITH_PAGE_ENGINE,
             _with(round_trip, page=page_address),
+        ),
+        Scenario(
+            "the first start from a launcher",
+            "a launcher opens the program with empty lists, or the user gets no lists of their own",
+            FROM_A_LAUNCHER,
+            first_start,
+            _no_user_folder,
+        ),
+        Scenario(
+            "an edited list at the next start",
+            "a line the user added to their list is gone at the next start",
+            {"installed"},
+            edited_list_kept,
+            _no_user_folder,
+        ),
+        # Under Wine the prefix's Documents stays, a folder of the prefix's
+        # own (make_wine_prefix); Vardelle in it is new.
+        Scenario(
+            "the first start from a shortcut",
+            "the Start menu opens the program with empty lists, or the export goes where the user never looks",
+            IN_USER_FOLDER,
+            first_start_and_save,
+            _no_folder,
+        ),
+        Scenario(
+            "an edited list at the next start from a shortcut",
+            "a line the user added to their list is gone at the next start",
+            {"windows", "windows-all-users"},
+            edited_list_kept,
+        ),
+        Scenario(
+            "a save with the default name",
+            "Сохранить csv from a launcher cannot save, or the user cannot find the file",
+            {"installed-controls-on"},
+            save_found,
+        ),
+        Scenario(
+            "a documents folder that cannot be written",
+            "no box, a box that does not say where or why, or no window after it",
+            {"installed"},
+            no_documents_folder,
+            _read_only_documents,
+        ),
+        Scenario(
+            "a start from a terminal",
+            "started in a folder holding ru/, the export no longer goes there",
+            {"installed-controls-on"},
+            terminal_start,
         ),
     ]
