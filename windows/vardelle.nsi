@@ -73,7 +73,9 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "MIT licence"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+; The finish page's "Run" starts it as the first shortcut does.
 !define MUI_FINISHPAGE_RUN "$INSTDIR\vardelle.exe"
+!define MUI_FINISHPAGE_RUN_PARAMETERS "--user-folder"
 
 !insertmacro MUI_PAGE_LICENSE "${SOURCE}/LICENSE.txt"
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE ConfirmMove
