@@ -1,7 +1,6 @@
 #include "all_controls.h"
 #include "application.h"
 #include "command_line.h"
-#include "error_box.h"
 #include "tform1.h"
 #include "toolkit_options.h"
 #include "user_folder.h"
@@ -35,8 +34,7 @@ int main(int argc, char *argv[])
         return commandLine.answer();
     // Before the window, whose creation reads the lists from the current folder.
     if (commandLine.userFolder())
-        vardelle::RunHandler(
-            [] { vardelle::EnterUserFolder(vardelle::UserFolder(), vardelle::ShippedListsFolder()); });
+        vardelle::StartInUserFolder();
     vardelle::TForm1 form;
     if (commandLine.allControls())
         vardelle::SwitchOnAllControls(form, vardelle::WebEngineBrowser::engineBuilt());

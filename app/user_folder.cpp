@@ -1,5 +1,6 @@
 #include "user_folder.h"
 
+#include "error_box.h"
 #include "failure.h"
 #include "review_composer.h"
 
@@ -117,6 +118,11 @@ void EnterUserFolder(const QString &folder, const QString &shippedLists)
     fs::current_path(PathOf(folder), error);
     if (error)
         Fail("Cannot open folder", folder, QString::fromLocal8Bit(error.message()));
+}
+
+void StartInUserFolder()
+{
+    RunHandler([] { EnterUserFolder(UserFolder(), ShippedListsFolder()); });
 }
 
 } // namespace vardelle

@@ -32,4 +32,9 @@ void FillUserFolder(const QString &folder, const QString &shippedLists);
 // the current folder stays what it was.
 void EnterUserFolder(const QString &folder, const QString &shippedLists);
 
+// A start from a launcher: enters the user's folder, filled from the
+// program's lists; a failure is shown in the error box, and the program goes
+// on in the current folder.
+void StartInUserFolder();
+
 } // namespace vardelle
