@@ -112,9 +112,9 @@ command_lines=$("${shell_start[@]}" "$shortcut" "$all_controls_shortcut")
 plain=$(sed -n 1p <<< "$command_lines")
 all_controls=$(sed -n 2p <<< "$command_lines")
 echo "the command lines: $plain | $all_controls"
-check "the window opens from the shortcut, in the user's folder alone" \
+check "the shell starts the program from the shortcut with --user-folder, and its window opens" \
     sh -c 'printf "%s" "$1" | grep -qiE "vardelle\.exe\"? --user-folder *$"' _ "$plain"
-check "the window opens from the second, in the user's folder with --all-controls" \
+check "from the second with --user-folder --all-controls, and its window opens" \
     sh -c 'printf "%s" "$1" | grep -qiE "vardelle\.exe\"? --user-folder --all-controls *$"' _ "$all_controls"
 check "the first start makes the user's folder with the shipped lists" \
     sh -c 'for n in 1 2 3 4 5 6; do cmp -s "ru/$n.txt" "$1/ru/$n.txt" || exit 1; done' _ "$user_folder"
