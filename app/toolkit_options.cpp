@@ -9,15 +9,17 @@ namespace vardelle {
 
 namespace {
 
-// The options of QGuiApplication, QApplication and the X11 plugin as their
-// documentation lists them, and the older ones they still take out.
-constexpr std::array<std::string_view, 17> OptionsWithValue {"platform", "platformpluginpath",
+// The options of QGuiApplication, QApplication and the X11 plugin: those
+// followed by a value, those alone, and those that may carry their value
+// after '='.
+constexpr std::array<std::string_view, 16> OptionsWithValue {"platform", "platformpluginpath",
     "platformtheme", "plugin", "qwindowgeometry", "geometry", "qwindowtitle", "title", "qwindowicon", "icon",
-    "session", "style", "stylesheet", "display", "name", "visual", "graphicssystem"};
-constexpr std::array<std::string_view, 9> OptionsAlone {
-    "reverse", "testability", "widgetcount", "nograb", "dograb", "sync", "qdevel", "qdebug", "qmljsdebugger"};
+    "session", "style", "stylesheet", "display", "name", "visual"};
+constexpr std::array<std::string_view, 7> OptionsAlone {
+    "reverse", "testability", "widgetcount", "nograb", "dograb", "qdevel", "qdebug"};
+constexpr std::array<std::string_view, 3> OptionsJoined {"style", "stylesheet", "qmljsdebugger"};
 
-template<std::size_t Size> bool Names(const std::array<std::string_view, Size> &options, const QString &name)
+template<std::size_t Size> bool Names(const std::array<std::string_view, Size> &options, QStringView name)
 {
     for (const std::string_view option : options) {
         if (name == QLatin1String(option.data(), static_cast<qsizetype>(option.size())))
@@ -33,11 +35,12 @@ qsizetype ToolkitOptionLength(const QStringList &arguments, qsizetype at)
     const QString &argument = arguments.at(at);
     if (!argument.startsWith(QLatin1Char('-')))
         return 0;
-    const qsizetype dashes = argument.startsWith(QLatin1String("--")) ? 2 : 1;
-    const qsizetype equals = argument.indexOf(QLatin1Char('='));
-    const QString name = argument.mid(dashes, equals < 0 ? -1 : equals - dashes);
+    const QStringView name = QStringView(argument).mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+    const qsizetype equals = name.indexOf(QLatin1Char('='));
+    if (equals >= 0)
+        return Names(OptionsJoined, name.first(equals)) ? 1 : 0;
     if (Names(OptionsWithValue, name))
-        return equals < 0 && at + 1 < arguments.size() ? 2 : 1;
+        return at + 1 < arguments.size() ? 2 : 1;
     return Names(OptionsAlone, name) ? 1 : 0;
 }
 

@@ -10,8 +10,7 @@ QStringList ArgumentsOf(int argc, const char *const *argv);
 
 // `arguments` without the options that Qt's application objects and window
 // system plugins take for themselves (`-platform offscreen`, `-style=fusion`,
-// `--reverse` …; one dash or two, the value as the next argument or after
-// '='), so that the program's own can be read before there is a display to
+// `--reverse` …; one dash or two), so that the program's own can be read before there is a display to
 // start the toolkit on. What follows `--webEngineArgs` is left as it is. The
 // application object is the judge of what it takes: an option named here
 // that it leaves is refused once it has been made.

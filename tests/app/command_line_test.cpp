@@ -76,6 +76,8 @@ private slots:
             << QStringList {"-a", "-x"} << Request::Refusal << false << false << "Unknown option 'x'.";
         QTest::newRow("the engine's switch as the program's own") << QStringList {
             "--no-sandbox"} << Request::Refusal << false << false << "Unknown option 'no-sandbox'.";
+        QTest::newRow("Qt takes no value after '=' but the style's") << QStringList {
+            "--platform=xcb"} << Request::Refusal << false << false << "Unknown option 'platform'.";
         QTest::newRow("--help-all is not offered") << QStringList {"--help-all"} << Request::Refusal << false
                                                    << false << "Unknown option 'help-all'.";
         QTest::newRow("a file name") << QStringList {"отзывы.txt"} << Request::Refusal << false << false

@@ -49,7 +49,10 @@ print(json.dumps(found))
 
 
 def _ensure_user():
-    """The user's entry, made where it is missing."""
+    """The user's entry, made where it is missing; run by an ordinary user,
+    that user."""
+    if os.geteuid() != 0:
+        return pwd.getpwuid(os.geteuid())
     try:
         return pwd.getpwnam(USER)
     except KeyError:
@@ -121,7 +124,7 @@ class OrdinaryUser(Linux):
         )
         self.bus_address = self.bus.stdout.readline().decode().strip()
         if not self.bus_address:
-            raise RuntimeError(f"the session bus of {USER} did not start")
+            raise RuntimeError(f"the session bus of {self.user.pw_name} did not start")
 
     def _check_sandbox(self):
         """The page engine's sandbox needs namespaces that an ordinary user
@@ -132,7 +135,7 @@ class OrdinaryUser(Linux):
         )
         if tried.returncode != 0:
             raise RuntimeError(
-                f"the page engine's sandbox cannot run for the ordinary user {USER} on this machine: user "
+                f"the page engine's sandbox cannot run for the ordinary user {self.user.pw_name} on this machine: user "
                 f"namespaces are refused ({tried.stderr.decode(errors='replace').strip()}); it is not switched off"
             )
 
@@ -146,6 +149,8 @@ class OrdinaryUser(Linux):
             shutil.rmtree(self.runtime, ignore_errors=True)
 
     def _as_user(self):
+        if self.user.pw_uid == os.geteuid():
+            return {}
         return {"user": self.user.pw_uid, "group": self.user.pw_gid, "extra_groups": []}
 
     def _base_environment(self, home):
@@ -153,8 +158,8 @@ class OrdinaryUser(Linux):
         return {
             "PATH": os.path.join(self.prefix, "bin") + ":/usr/local/bin:/usr/bin:/bin",
             "HOME": home,
-            "USER": USER,
-            "LOGNAME": USER,
+            "USER": self.user.pw_name,
+            "LOGNAME": self.user.pw_name,
             "SHELL": "/bin/sh",
             "LANG": "C.UTF-8",
             "LC_ALL": "C.UTF-8",
@@ -171,7 +176,8 @@ class OrdinaryUser(Linux):
         return os.path.join(folder, "Documents", "Vardelle") if self.launcher else folder
 
     def hand_over(self, folder):
-        _hand_over_tree(folder, self.user)
+        if self.user.pw_uid != os.geteuid():
+            _hand_over_tree(folder, self.user)
 
     def start_options(self, folder, base):
         return {"cwd": folder, "env": self.environment(base, folder), **self._as_user()}

@@ -178,6 +178,39 @@ def run_case(case, display, system, arguments, layout):
     return False
 
 
+def run_all(arguments, program, prefix):
+    """Runs the chosen cases; how many passed, the cases, and when they started."""
+    layout = Layout(arguments.layout)
+    system = system_for(arguments, program, prefix)
+    pages = display = None
+    try:
+        system.prepare()
+        pages = PageServer(arguments.pages)
+        cases = [
+            case
+            for case in scenarios(pages.address())
+            if arguments.target in case.targets and (not arguments.only or arguments.only in case.name)
+        ]
+        started = time.monotonic()
+        screen, _ = SCREENS.get(arguments.target, ORDINARY_SCREEN)
+        display = Display(
+            display_numbers(os.environ.get("E2E_DISPLAYS", "20-29")),
+            arguments.screenshots,
+            wine=system.name == "windows",
+            screen=screen,
+        )
+        command = shlex.join(system.command())
+        print(f"{len(cases)} cases against {command} ({arguments.target}) on {display.name}", flush=True)
+        passed = sum(run_case(case, display, system, arguments, layout) for case in cases)
+    finally:
+        if display is not None:
+            display.close()
+        if pages is not None:
+            pages.close()
+        system.finish()
+    return passed, cases, started
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("program", nargs="?")
@@ -214,35 +247,9 @@ def main():
     else:
         parser.error("give the program, or --install-from a build folder")
 
-    layout = Layout(arguments.layout)
-    system = system_for(arguments, program, prefix)
     try:
-        system.prepare()
-    except BaseException:
-        system.finish()
-        raise
-    pages = PageServer(arguments.pages)
-    cases = [
-        case
-        for case in scenarios(pages.address())
-        if arguments.target in case.targets and (not arguments.only or arguments.only in case.name)
-    ]
-    started = time.monotonic()
-    screen, _ = SCREENS.get(arguments.target, ORDINARY_SCREEN)
-    display = Display(
-        display_numbers(os.environ.get("E2E_DISPLAYS", "20-29")),
-        arguments.screenshots,
-        wine=system.name == "windows",
-        screen=screen,
-    )
-    try:
-        command = shlex.join(system.command())
-        print(f"{len(cases)} cases against {command} ({arguments.target}) on {display.name}", flush=True)
-        passed = sum(run_case(case, display, system, arguments, layout) for case in cases)
+        passed, cases, started = run_all(arguments, program, prefix)
     finally:
-        display.close()
-        pages.close()
-        system.finish()
         if prefix:
             shutil.rmtree(prefix, ignore_errors=True)
     print(f"{passed} of {len(cases)} cases passed in {time.monotonic() - started:.0f} s")
