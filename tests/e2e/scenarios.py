@@ -384,10 +384,12 @@ def no_documents_folder(p, system):
         f'Cannot open file "{os.path.join(p.folder, "ru", "1.txt")}". No such file or directory.',
     ]
     for expected in boxes:
-        p.wait_error_box()
+        box = p.wait_error_box()
         message = p.read_error_box()
         expect(message == expected, f"the box says {message!r}, not {expected!r}")
-        p.close_error_box()
+        # The next box may open at once: this one is waited for by its window.
+        p.display.keys("Return")
+        wait_for("the error box to close", lambda: box not in p.error_boxes(), also=p.alive)
     p.window()
     expect(not p.error_boxes(), "a third error box")
     expect(holds_nothing(p, "Memo1"), "list 1 holds a list")
