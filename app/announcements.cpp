@@ -25,9 +25,9 @@ QString ReviewsProgressNews(int percent)
     return QStringLiteral("Отзывы пишутся: %1%").arg(percent);
 }
 
-QString FileSavedNews(const QString &fileName)
+QString FileSavedNews(const QString &path)
 {
-    return QStringLiteral("Файл сохранён: %1").arg(fileName);
+    return QStringLiteral("Файл сохранён: %1").arg(path);
 }
 
 QString TranslationReceivedNews()

@@ -11,7 +11,8 @@ QString ReviewsWrittenNews(int count);
 QString ReviewsStoppedNews(int count);
 // How far a long batch has come, while it goes on.
 QString ReviewsProgressNews(int percent);
-QString FileSavedNews(const QString &fileName);
+// `path` whole, so that a user who did not choose the folder finds the file.
+QString FileSavedNews(const QString &path);
 QString TranslationReceivedNews();
 
 } // namespace vardelle

@@ -8,11 +8,17 @@
 
 namespace vardelle {
 
+void NameProgram()
+{
+    QCoreApplication::setApplicationName(
+        QStringLiteral(VARDELLE_NAME)); // the title: caption of every error box
+    QCoreApplication::setApplicationVersion(QStringLiteral(VARDELLE_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VARDELLE_APP_ID));
+}
+
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
-    setApplicationName(QStringLiteral(VARDELLE_NAME)); // the title: caption of every error box
-    setApplicationVersion(QStringLiteral(VARDELLE_VERSION));
-    setDesktopFileName(QStringLiteral(VARDELLE_APP_ID));
+    NameProgram();
     SetUpForReaders({
         // The page pane is a panel, a region whose name a reader speaks as it
         // takes the focus: a plain frame would pass for a window of its own,

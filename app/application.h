@@ -4,6 +4,10 @@
 
 namespace vardelle {
 
+// Gives the application object the program's name (the caption of every error
+// box), version and desktop entry.
+void NameProgram();
+
 // The application object: whatever escapes an event handler is caught here,
 // once, and shown in the error box; the program then waits for the next event.
 // The window's handlers report their own failures (RunHandler) before they

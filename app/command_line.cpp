@@ -25,10 +25,19 @@ CommandLine::CommandLine(const QStringList &arguments)
     const QCommandLineOption allControls({QStringLiteral("a"), QStringLiteral("all-controls")},
         QStringLiteral("Open the window with every control switched on: the batch count, random "
                        "columns, the name text, the translation and \"Сохранить csv\"."));
+    const QCommandLineOption userFolder(QStringLiteral("user-folder"),
+        QStringLiteral("Work in the user's own folder, Vardelle in the documents folder: the phrase lists "
+                       "are read from its ru/, where each missing one is copied from the program's own, "
+                       "and the CSV files are saved in it."));
+    // Help of the program's own: Qt's would offer --help-all, which the
+    // toolkit's options would need a display to answer.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")},
+        QStringLiteral("Displays help on commandline options."));
     m_parser.setApplicationDescription(QStringLiteral("Writes short customer reviews in Russian."));
-    const QCommandLineOption help = m_parser.addHelpOption();
+    m_parser.addOption(help);
     const QCommandLineOption version = m_parser.addVersionOption();
     m_parser.addOption(allControls);
+    m_parser.addOption(userFolder);
 
     m_program = QFileInfo(arguments.value(0)).completeBaseName();
     if (!m_parser.parse(OwnArguments(arguments))) {
@@ -44,6 +53,7 @@ CommandLine::CommandLine(const QStringList &arguments)
     else if (m_parser.isSet(version))
         m_request = Request::Version;
     m_allControls = m_parser.isSet(allControls);
+    m_userFolder = m_parser.isSet(userFolder);
 }
 
 void CommandLine::refuse(const QString &why)
@@ -52,18 +62,17 @@ void CommandLine::refuse(const QString &why)
     m_refusal = QStringLiteral("%1\nTry '%2 --help' for the options.").arg(why, m_program);
 }
 
+// Each request is answered on its own: Qt ends the program after the help
+// and the version, but nothing here relies on it.
 int CommandLine::answer()
 {
-    switch (m_request) {
-    case Request::Help:
+    if (m_request == Request::Help)
         m_parser.showHelp(0);
-    case Request::Version:
+    if (m_request == Request::Version)
         m_parser.showVersion();
-    case Request::Refusal:
+    if (m_request == Request::Refusal) {
         std::fputs(qPrintable(m_refusal + QLatin1Char('\n')), stderr);
         return RefusedStatus;
-    case Request::Window:
-        break;
     }
     return 0;
 }

@@ -341,7 +341,7 @@ void TForm1::startTranslation()
 void TForm1::Button3Click()
 {
     SaveCsv(m_ui->fname->text(), WholeText(*m_ui->Memo8));
-    m_announcer->announce(FileSavedNews(m_ui->fname->text() + QStringLiteral(".csv")));
+    m_announcer->announce(FileSavedNews(CsvFilePath(m_ui->fname->text())));
 }
 
 } // namespace vardelle

@@ -33,7 +33,11 @@ cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
 runtime=$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)
 cp "$runtime" "$(dirname "$runtime")/libgcc_s_seh-1.dll" /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$folder/"
+# The lists in ru\ are read when the program is started in its folder; the
+# ones in defaults\ru\ are what --user-folder copies into the user's folder.
 cp -r ru "$folder/ru"
+mkdir -p "$folder/defaults"
+cp -r ru "$folder/defaults/ru"
 # Paths NUL-separated: the checkout may lie in a folder whose name has a space.
 find "$folder" \( -name '*.exe' -o -name '*.dll' \) -print0 | xargs -0 x86_64-w64-mingw32-strip --strip-unneeded
 
@@ -74,7 +78,8 @@ while IFS= read -r dir; do
     find "$dir" -maxdepth 1 -type f | sort | while IFS= read -r file; do
         name=$(basename "$file")
         # The phrase files are the user's to edit: the installer script
-        # decides whether to replace or remove each one.
+        # decides whether to replace or remove each one, and keeps their
+        # copies in defaults\ru\ itself.
         if [ "$relative" = /ru ]; then
             echo "!insertmacro InstallPhraseFile \"$name\" \"$file\"" >> "$files"
             echo "!insertmacro RemovePhraseFile \"$name\"" >> "$unfiles"
@@ -83,9 +88,9 @@ while IFS= read -r dir; do
             echo "Delete \"$windows_dir\\$name\"" >> "$unfiles"
         fi
     done
-done < <(find "$folder" -type d | sort)
+done < <(find "$folder" -path "$folder/defaults" -prune -o -type d -print | sort)
 # Folders last, deepest first, so that each is empty when it goes.
-find "$folder" -mindepth 1 -type d | sort -r | while IFS= read -r dir; do
+find "$folder" -mindepth 1 -path "$folder/defaults" -prune -o -type d -print | sort -r | while IFS= read -r dir; do
     relative=${dir#"$folder"}
     echo "RMDir \"\$INSTDIR${relative//\//\\}\"" >> "$unfiles"
 done

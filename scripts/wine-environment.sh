@@ -12,6 +12,7 @@
 # prefix, as a fresh machine has none but C, and the first is the one started
 # in (LC_ALL, so that no locale of the caller's wins). Qt for Windows picks its
 # own platform: one named for Linux's Qt (offscreen) would hide the window.
+# make_wine_prefix then makes the prefix where it is missing.
 wine_locales=("${@:2}")
 [ ${#wine_locales[@]} -gt 0 ] || wine_locales=(ru_RU)
 export WINEPREFIX=$1
@@ -21,3 +22,19 @@ export LOCPATH=$WINEPREFIX.locales
 bash "$(dirname "${BASH_SOURCE[0]}")/compile-locales.sh" "$LOCPATH" "${wine_locales[@]}"
 export LANG=${wine_locales[0]}.UTF-8 LC_ALL=${wine_locales[0]}.UTF-8
 unset wine_locales
+
+# Makes the prefix where it is missing, with no display: Wine then opens no
+# window while it sets the prefix up. Wine links the user's Documents, Desktop,
+# Music and the like to the Linux home of whoever runs it; here they become
+# folders of the prefix's own, so that what a program keeps there (a user's
+# Documents\Vardelle) stays in the prefix.
+make_wine_prefix() {
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        env -u DISPLAY wineboot -i > /dev/null 2>&1
+        wineserver -w
+    fi
+    local folder
+    for folder in "$WINEPREFIX"/drive_c/users/*/*; do
+        if [ -L "$folder" ]; then rm "$folder" && mkdir "$folder"; fi
+    done
+}

@@ -4,6 +4,9 @@
 #include "system_file.h"
 #include "system_text.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace vardelle {
 
 namespace {
@@ -22,6 +25,11 @@ QByteArray CsvFileBytes(const QString &text, const std::string &codeSet)
     const std::string encoded = EncodeText(Utf16Of(lines), codeSet);
     const QByteArray bytes = QByteArray::fromStdString(encoded);
     return IsUtf8CodeSet(codeSet) ? QByteArrayLiteral("\xEF\xBB\xBF") + bytes : bytes;
+}
+
+QString CsvFilePath(const QString &typedName)
+{
+    return QDir::toNativeSeparators(QFileInfo(typedName + QStringLiteral(".csv")).absoluteFilePath());
 }
 
 void SaveCsv(const QString &typedName, const QString &text)

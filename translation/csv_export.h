@@ -18,6 +18,9 @@ namespace vardelle {
 // path>". <reason>" or "Stream write error".
 void SaveCsv(const QString &typedName, const QString &text);
 
+// Where SaveCsv(typedName, …) saves: the whole path, in the system's spelling.
+QString CsvFilePath(const QString &typedName);
+
 // The same in the character set `codeSet` (an iconv name) instead of the locale's.
 void SaveCsv(const QString &typedName, const QString &text, const std::string &codeSet);
 

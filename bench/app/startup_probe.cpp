@@ -1,15 +1,15 @@
-// Starts exactly as the program does and quits as soon as its window has been
-// shown and its lists are whole. It prints, on one line: when the window was
-// first painted and when the lists were whole (milliseconds of the monotonic
-// clock), the longest the events waited in between (milliseconds) and the
-// most memory the process held (kB). Exit status 1 when a list editor stayed
-// empty; a failure is printed instead of opening a box that nobody would
-// close.
+// Starts exactly as the program does (--user-folder as from a launcher) and
+// quits as soon as its window has been shown and its lists are whole. It prints, on one line: when the window
+// was first painted and when the lists were whole (milliseconds of the monotonic clock), the longest the
+// events waited in between (milliseconds) and the most memory the process held (kB). Exit status 1 when a
+// list editor stayed empty; a failure is printed instead of opening a box that nobody would close.
 
 #include "application.h"
+#include "command_line.h"
 #include "error_box.h"
 #include "quit_when_shown.h"
 #include "tform1.h"
+#include "user_folder.h"
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -51,6 +51,8 @@ int main(int argc, char *argv[])
     });
 
     vardelle::Application app(argc, argv);
+    if (vardelle::CommandLine(vardelle::Application::arguments()).userFolder())
+        vardelle::StartInUserFolder();
     vardelle::TForm1 form;
     long long shownAt = 0;
     long long wholeAt = 0;

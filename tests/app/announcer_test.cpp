@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -68,7 +69,9 @@ private slots:
         QTest::newRow("batch of 12") << Command::Batch << QStringLiteral("12") << file
                                      << "Написано отзывов: 12";
         QTest::newRow("batch of 0") << Command::Batch << QStringLiteral("0") << file << "Написано отзывов: 0";
-        QTest::newRow("file saved") << Command::Save << two << file << "Файл сохранён: отзывы.csv";
+        // The whole path, so that a user who did not choose the folder finds
+        // it; <folder> is the current one.
+        QTest::newRow("file saved") << Command::Save << two << file << "Файл сохранён: <folder>/отзывы.csv";
     }
     void commandTellsWhatItDid()
     {
@@ -76,6 +79,7 @@ private slots:
         QFETCH(QString, num);
         QFETCH(QString, fileName);
         QFETCH(QString, news);
+        news = QDir::toNativeSeparators(news.replace("<folder>", QDir::currentPath()));
         control<QLineEdit>("num")->setText(num);
         control<QLineEdit>("fname")->setText(fileName);
         auto *focused = control<QPlainTextEdit>("Memo1");

@@ -4,6 +4,7 @@ at the places the layout file gives them, its texts read through the
 clipboard, its error boxes read as a user copies them (Ctrl+C)."""
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -82,7 +83,40 @@ def _string(element, name):
 PROJECT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
 
-class Linux:
+class System:
+    """How a start is made: by default in the case's folder, which holds ru/
+    and takes the export, by whoever runs the driver."""
+
+    def working_folder(self, folder):
+        """Where ru/ is and the export goes, for a start in `folder`."""
+        return folder
+
+    def hand_over(self, folder):
+        """Makes `folder`, filled for a case, the starting user's."""
+
+    def start_options(self, folder, base):
+        """subprocess.Popen's options for a start in `folder`."""
+        return {"cwd": folder, "env": self.environment(base)}
+
+    def user_id(self):
+        """Whose the files are that a start makes."""
+        return os.getuid()
+
+    def shipped_list(self, number):
+        """A list as the program ships it, which a user's folder starts with."""
+        raise AssertionError(f"no shipped lists on {self.name}")
+
+    def read_news(self, program):
+        raise AssertionError(f"the news is not read on {self.name}")
+
+    def check_page_engine(self, program):
+        """What a start must show of the page engine once a page is loaded."""
+
+    def finish(self):
+        """Ends what prepare() started, once every case has run."""
+
+
+class Linux(System):
     name = "linux"
     page_engine = True
 
@@ -137,14 +171,21 @@ class Linux:
         pass
 
 
-class Wine:
+class Wine(System):
+    """The installed program under Wine, started as a Start-menu shortcut
+    starts it: its target with its arguments, in its working folder. Its
+    shortcuts start it with --user-folder, so it works in the user's
+    Documents\\Vardelle, which each start finds emptied."""
+
     name = "windows"
     page_engine = False  # the Windows build has none
 
-    def __init__(self, command, prefix):
-        self._command = command
+    def __init__(self, shortcut, prefix):
+        self._shortcut = shortcut
+        self._command = ["wine", shortcut.target] + shortcut.arguments.split()
         self.prefix = prefix
         self._set, self._unset = {}, set()
+        self._documents = self._start_folder = self._unix_target = None
 
     def prepare(self):
         """The environment of scripts/wine-environment.sh (the Russian locale
@@ -161,19 +202,73 @@ class Wine:
         shell_own = {"_", "SHLVL", "PWD", "OLDPWD"}
         self._set = {k: v for k, v in after.items() if os.environ.get(k) != v and k not in shell_own}
         self._unset = {k for k in os.environ if k not in after and k not in shell_own}
-        if not os.path.exists(os.path.join(self.prefix, "system.reg")):
-            environment = self.environment(dict(os.environ, DISPLAY=""))
-            subprocess.run(["wineboot", "-i"], env=environment, capture_output=True, check=True)
-            subprocess.run(["wineserver", "-w"], env=environment, capture_output=True, check=False)
+        made = subprocess.run(
+            ["bash", "-c", 'source "$0" "$1" && make_wine_prefix', script, self.prefix], capture_output=True
+        )
+        if made.returncode != 0:
+            raise RuntimeError(f"the Wine prefix {self.prefix}: {made.stderr.decode(errors='replace').strip()}")
+        # One server for the questions below, which would each start one.
+        environment = self.environment(dict(os.environ, DISPLAY=""))
+        subprocess.run(["wineserver", "-p"], env=environment, check=True)
+        try:
+            documents = self._windows_documents()
+            windows_paths = (documents, self._shortcut.working_folder, self._shortcut.target)
+            said = self._wine_says("winepath", "-u", *windows_paths).splitlines()
+        finally:
+            subprocess.run(["wineserver", "-k"], env=environment, capture_output=True, check=False)
+            subprocess.run(["wineserver", "-w"], env=environment, capture_output=True, check=False, timeout=60)
+        self._documents, self._start_folder, self._unix_target = (os.path.realpath(path) for path in said)
+        drive_c = os.path.realpath(os.path.join(self.prefix, "drive_c"))
+        if os.path.commonpath([self._documents, drive_c]) != drive_c:
+            # The cases would write into the home of whoever runs them.
+            raise RuntimeError(f"the prefix's Documents folder is {self._documents}, outside the prefix")
+
+    def _wine_says(self, *command):
+        """What a Windows command prints. Into a file: the server's helpers
+        that the command may start would hold a pipe open as long as they run."""
+        environment = self.environment(dict(os.environ, DISPLAY=""))
+        with tempfile.TemporaryFile() as said:
+            subprocess.run(command, env=environment, stdout=said, stderr=subprocess.DEVNULL, check=True)
+            said.seek(0)
+            return said.read().decode(errors="replace").strip()
+
+    def _windows_documents(self):
+        """The Documents folder as Windows gives it to a program that asks for
+        the known folder (as Qt's documents location does): the user's shell
+        folder "Personal", its variables expanded as the shell expands them."""
+        key = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders"
+        listed = self._wine_says("wine", "reg", "query", key, "/v", "Personal")
+        found = re.search(r"Personal\s+REG_\w+\s+(.+)", listed)
+        if found is None:
+            raise RuntimeError("the prefix's user has no Documents folder among the shell folders")
+        return self._wine_says("wine", "cmd", "/c", "echo", found.group(1).strip())
 
     def command(self):
         return self._command
+
+    def working_folder(self, folder):
+        user_folder = os.path.join(self._documents, "Vardelle")
+        shutil.rmtree(user_folder, ignore_errors=True)
+        return user_folder
+
+    def start_options(self, folder, base):
+        return {"cwd": self._start_folder, "env": self.environment(base)}
+
+    def shipped_list(self, number):
+        """A list as the install ships it: in defaults\\ru of the folder
+        the shortcut's program is in."""
+        program_folder = os.path.dirname(self._unix_target)
+        return os.path.join(program_folder, "defaults", "ru", f"{number}.txt")
 
     def environment(self, base):
         return dict({k: v for k, v in base.items() if k not in self._unset}, **self._set)
 
     def shown_path(self, path):
-        """A Unix path as the program under Wine names it: on drive Z."""
+        """A Unix path as the program under Wine names it: on drive C where it
+        is in the prefix's drive_c, else on drive Z."""
+        drive_c = os.path.realpath(os.path.join(self.prefix, "drive_c"))
+        if os.path.commonpath([path, drive_c]) == drive_c:
+            return "C:\\" + os.path.relpath(path, drive_c).replace("/", "\\")
         return "Z:" + path.replace("/", "\\")
 
     def client_origin(self, display, window, layout):
@@ -204,49 +299,69 @@ class Wine:
 
 
 class Program:
-    """One start of the program in a fresh working folder that holds a copy of
-    the phrase lists; `prepare(folder)` may change the copy before the start."""
+    """One start of the program in a fresh folder, with a working folder (the
+    folder itself, or the user's folder below it) that holds a copy of the
+    phrase lists; `prepare(working folder)` may change the copy before the
+    start."""
 
     def __init__(self, display, system, layout, ru_folder, window_title, prepare=None):
         self.display = display
         self.system = system
         self.layout = layout
         self.window_title = window_title
+        self.ru_folder = ru_folder
         self.process = None
         self.output = None
         self._window = None
         self._origin = None
         self.folder = tempfile.mkdtemp(prefix="vardelle-e2e-")
+        self.working = system.working_folder(self.folder)
         try:
-            shutil.copytree(ru_folder, os.path.join(self.folder, "ru"))
+            shutil.copytree(ru_folder, os.path.join(self.working, "ru"))
             if prepare is not None:
-                prepare(self.folder)
-            # What it says goes to a file, which a pipe that nobody reads would
-            # hold up once full; a failure shows its end.
-            self.output = tempfile.TemporaryFile()
-            self.process = subprocess.Popen(
-                system.command(),
-                cwd=self.folder,
-                env=system.environment(display.environment),
-                stdout=self.output,
-                stderr=subprocess.STDOUT,
-                start_new_session=True,  # its helpers (the page engine's, Wine's) end with it
-            )
+                prepare(self.working)
+            system.hand_over(self.folder)
+            self._start()
         except BaseException:
             self.close()
             raise
 
-    def close(self):
+    def _start(self):
+        # What it says goes to a file, which a pipe that nobody reads would
+        # hold up once full; a failure shows its end.
+        self.output = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(
+            self.system.command(),
+            **self.system.start_options(self.folder, self.display.environment),
+            stdout=self.output,
+            stderr=subprocess.STDOUT,
+            start_new_session=True,  # its helpers (the page engine's, Wine's) end with it
+        )
+
+    def end(self):
+        """Ends the program; the folders stay."""
         if self.process is not None:
             end_process(self.process, group=True)
             self.system.ended()
             self.display.clipboard.owner_gone()
+            self.process = None
         if self.output is not None:
             self.output.close()
+            self.output = None
+        self._window = None
+
+    def restart(self):
+        """Ends the program and starts it again, in the same folders."""
+        self.end()
+        self._start()
+
+    def close(self):
+        self.end()
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def path(self, *parts):
-        return os.path.join(self.folder, *parts)
+        """A path in the working folder."""
+        return os.path.join(self.working, *parts)
 
     def shown_path(self, *parts):
         """A path in the working folder as the program names it."""
@@ -291,6 +406,11 @@ class Program:
 
     def wait_error_box(self):
         return wait_for("an error box", lambda: (self.error_boxes() or [None])[0], also=self.alive)
+
+    def read_news(self):
+        """The news the window shows, as a screen reader hears it; None
+        while it shows none."""
+        return self.system.read_news(self)
 
     def read_error_box(self):
         """The message of the open error box."""

@@ -4,14 +4,20 @@
     run.py --target build PROGRAM                   the program as built
     run.py --target controls-on PROGRAM             the same with --all-controls
     run.py --target installed --install-from BUILD  installed into a fresh folder first,
-                                                    started by its desktop entry's Exec line
+                                                    started by its desktop entry's Exec line as an
+                                                    ordinary user (made where missing), with the
+                                                    page engine's sandbox on; run as root
     run.py --target installed-controls-on --install-from BUILD
                                                     the same, by the entry's action "All controls"
     run.py --target controls-on-2x PROGRAM          the same at twice the size (QT_SCALE_FACTOR=2)
                                                     on a screen of 1920x1080, too small for its layout
     run.py --target windows SHORTCUT.LNK --wine-prefix DIR
-                                                    the command of an installed Start-menu shortcut
-                                                    (windows-controls-on: the second one's)
+                                                    the command of an installed Start-menu shortcut,
+                                                    in its working folder; the program works in the
+                                                    user's Documents\\Vardelle (windows-controls-on:
+                                                    the second shortcut's; windows-all-users and
+                                                    windows-all-users-controls-on: an /ALLUSERS
+                                                    install's)
 
 with --layout app/tform1.ui --ru ru --pages tests/translation/pages. The X
 displays tried are E2E_DISPLAYS ("20-29" by default). --only NAME runs the
@@ -34,12 +40,19 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from desktop import Display  # noqa: E402
+from ordinary_user import OrdinaryUser  # noqa: E402
 from program import Layout, Linux, Program, Wine  # noqa: E402
 from scenarios import WINDOW_TITLE, scenarios  # noqa: E402
 from shortcut import read_shortcut  # noqa: E402
 
 # Where the program is started with every control on: its command says so.
-CONTROLS_ON_TARGETS = {"controls-on", "installed-controls-on", "windows-controls-on", "controls-on-2x"}
+CONTROLS_ON_TARGETS = {
+    "controls-on",
+    "installed-controls-on",
+    "windows-controls-on",
+    "windows-all-users-controls-on",
+    "controls-on-2x",
+}
 # The screen of each target, and the scale factor the program is started with.
 SCREENS = {"controls-on-2x": ("1920x1080", "2")}
 ORDINARY_SCREEN = ("1280x800", None)
@@ -84,7 +97,8 @@ def display_numbers(text):
 
 
 def install(build_folder):
-    """`cmake --install` into a fresh folder; the folder."""
+    """`cmake --install` into a fresh folder, laid out as the package lays
+    it out; the folder."""
     prefix = tempfile.mkdtemp(prefix="vardelle-e2e-install-")
     subprocess.run(
         ["cmake", "--install", build_folder, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL
@@ -101,6 +115,10 @@ def desktop_entry_command(prefix, action_name=None):
     entry.optionxform = str  # keys are case-sensitive
     entry.read(os.path.join(folder, entry_file), encoding="utf-8")
     group = entry["Desktop Entry"]
+    # Started where the desktop starts it (the home folder): the program
+    # finds the user's folder itself.
+    if "Path" in group:
+        sys.exit(f"{entry_file} starts the program in {group['Path']}")
     if action_name is not None:
         actions = [f"Desktop Action {a}" for a in group.get("Actions", "").split(";") if a]
         named = [entry[a] for a in actions if entry.has_section(a) and entry[a].get("Name") == action_name]
@@ -115,22 +133,15 @@ def desktop_entry_command(prefix, action_name=None):
     return [found] + command[1:]
 
 
-def shortcut_command(path):
-    """What an installed shortcut runs, under Wine: its target (a Windows
-    path, as Windows runs it) with its arguments."""
-    shortcut = read_shortcut(path)
-    return ["wine", shortcut.target] + shortcut.arguments.split()
-
-
 def system_for(arguments, program, prefix):
     target = arguments.target
     if target.startswith("windows"):
         if not arguments.wine_prefix:
             sys.exit("--wine-prefix is needed for a Windows target")
-        system = Wine(shortcut_command(program), os.path.abspath(arguments.wine_prefix))
+        system = Wine(read_shortcut(program), os.path.abspath(arguments.wine_prefix))
     elif target.startswith("installed"):
         action = "All controls" if target in CONTROLS_ON_TARGETS else None
-        system = Linux(desktop_entry_command(prefix, action))
+        system = OrdinaryUser(desktop_entry_command(prefix, action), prefix)
     else:
         _, scale_factor = SCREENS.get(target, ORDINARY_SCREEN)
         system = Linux([program] + (["--all-controls"] if target in CONTROLS_ON_TARGETS else []), scale_factor)
@@ -167,6 +178,39 @@ def run_case(case, display, system, arguments, layout):
     return False
 
 
+def run_all(arguments, program, prefix):
+    """Runs the chosen cases; how many passed, the cases, and when they started."""
+    layout = Layout(arguments.layout)
+    system = system_for(arguments, program, prefix)
+    pages = display = None
+    try:
+        system.prepare()
+        pages = PageServer(arguments.pages)
+        cases = [
+            case
+            for case in scenarios(pages.address())
+            if arguments.target in case.targets and (not arguments.only or arguments.only in case.name)
+        ]
+        started = time.monotonic()
+        screen, _ = SCREENS.get(arguments.target, ORDINARY_SCREEN)
+        display = Display(
+            display_numbers(os.environ.get("E2E_DISPLAYS", "20-29")),
+            arguments.screenshots,
+            wine=system.name == "windows",
+            screen=screen,
+        )
+        command = shlex.join(system.command())
+        print(f"{len(cases)} cases against {command} ({arguments.target}) on {display.name}", flush=True)
+        passed = sum(run_case(case, display, system, arguments, layout) for case in cases)
+    finally:
+        if display is not None:
+            display.close()
+        if pages is not None:
+            pages.close()
+        system.finish()
+    return passed, cases, started
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("program", nargs="?")
@@ -181,6 +225,8 @@ def main():
             "installed-controls-on",
             "windows",
             "windows-controls-on",
+            "windows-all-users",
+            "windows-all-users-controls-on",
         ],
     )
     parser.add_argument("--install-from")
@@ -201,30 +247,9 @@ def main():
     else:
         parser.error("give the program, or --install-from a build folder")
 
-    layout = Layout(arguments.layout)
-    system = system_for(arguments, program, prefix)
-    system.prepare()
-    pages = PageServer(arguments.pages)
-    cases = [
-        case
-        for case in scenarios(pages.address())
-        if arguments.target in case.targets and (not arguments.only or arguments.only in case.name)
-    ]
-    started = time.monotonic()
-    screen, _ = SCREENS.get(arguments.target, ORDINARY_SCREEN)
-    display = Display(
-        display_numbers(os.environ.get("E2E_DISPLAYS", "20-29")),
-        arguments.screenshots,
-        wine=system.name == "windows",
-        screen=screen,
-    )
     try:
-        command = shlex.join(system.command())
-        print(f"{len(cases)} cases against {command} ({arguments.target}) on {display.name}", flush=True)
-        passed = sum(run_case(case, display, system, arguments, layout) for case in cases)
+        passed, cases, started = run_all(arguments, program, prefix)
     finally:
-        display.close()
-        pages.close()
         if prefix:
             shutil.rmtree(prefix, ignore_errors=True)
     print(f"{passed} of {len(cases)} cases passed in {time.monotonic() - started:.0f} s")

@@ -6,11 +6,12 @@ import codecs
 import os
 import random
 import re
+import shutil
 import time
 from collections import namedtuple
 
 from desktop import Timeout, wait_for
-
+from program import Program
 
 
 def _project_title():
@@ -44,9 +45,19 @@ NEEDS_PAGE_ENGINE = "perevodcheck"
 # shortcut), each with the switched-off controls on as well.
 PROGRAM = {"build", "installed", "windows"}
 CONTROLS_ON = {"controls-on", "installed-controls-on", "windows-controls-on"}
+# The Start-menu shortcuts of an install for every user (/ALLUSERS), the
+# second with every control on: the cases of the user's folder alone.
+ALL_USERS = {"windows-all-users", "windows-all-users-controls-on"}
+# Started in the user's own folder, by the shortcuts of either install.
+IN_USER_FOLDER = {"windows", "windows-controls-on"} | ALL_USERS
 WITH_PAGE_ENGINE = {"controls-on", "installed-controls-on"}  # the Windows build has none
 # At twice the size on a screen of 1920x1080, which the layout does not fit.
 ON_A_SMALL_SCREEN = {"controls-on-2x"}
+# Installed, and started by its desktop entry (and the entry's action) as an
+# ordinary user: in the user's own folder, which a case's start finds made.
+FROM_A_LAUNCHER = {"installed", "installed-controls-on"}
+# The save's default name, as the layout gives it.
+DEFAULT_NAME = "ИмяФайла"
 
 Scenario = namedtuple("Scenario", "name notices targets run prepare", defaults=(None,))
 
@@ -297,6 +308,119 @@ def round_trip(p, system, page):
         len(lines) == 3 and lines[1].startswith("Good service ") and lines[2] == "",
         f"Memo8 holds {translated!r} after the round trip",
     )
+    system.check_page_engine(p)
+
+
+def shipped_list(system, number):
+    """A list as the program ships it, in the installed tree."""
+    return system.shipped_list(number)
+
+
+def bytes_of(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def first_start(p, system):
+    """No user's folder yet: the window opens with the program's lists, and
+    the folder holds the user's copies of them."""
+    p.window()
+    for number, editor in enumerate(LIST_EDITORS, 1):
+        held = p.read(editor)
+        expect(held == phrase_file_text(shipped_list(system, number)), f"list {number} holds {held[:80]!r}…")
+        copy = p.path("ru", f"{number}.txt")
+        expect(os.path.exists(copy), f"the user's folder has no ru/{number}.txt")
+        expect(bytes_of(copy) == bytes_of(shipped_list(system, number)), f"ru/{number}.txt is no copy of the program's")
+        expect(os.stat(copy).st_uid == system.user_id(), f"ru/{number}.txt is not the user's")
+
+
+def first_start_and_save(p, system):
+    """The first start from a shortcut: the user's folder made and shown, and
+    with every control on, the export's default name lands there."""
+    first_start(p, system)
+    if system.controls_on:
+        p.click("Button3")
+        saved = p.path(f"{DEFAULT_NAME}.csv")
+        wait_for(f"{saved}", lambda: os.path.exists(saved), seconds=15, also=p.no_error_box)
+
+
+def edited_list_kept(p, system):
+    p.window()
+    added = "Мой собственный отзыв"
+    with open(p.path("ru", "1.txt"), "ab") as file:
+        file.write((added + "\r\n").encode())
+    p.restart()
+    held = p.read("Memo1")
+    expect(added in held.split("\n"), f"list 1 at the next start lacks the line added to ru/1.txt: {held[-80:]!r}")
+    expect(held == phrase_file_text(p.path("ru", "1.txt")), "list 1 is not the user's ru/1.txt")
+
+
+def save_found(p, system):
+    """The default name's file goes to the user's folder, and the news says where."""
+    p.put("Memo8", "Хороший сервис")
+    p.click("Button3")
+    saved = p.path(f"{DEFAULT_NAME}.csv")
+    wait_for(f"{saved}", lambda: os.path.exists(saved), seconds=15, also=p.no_error_box)
+    expected = f"Файл сохранён: {saved}"
+    heard = {}
+
+    def news():
+        heard["news"] = p.read_news()
+        return heard["news"] == expected
+
+    try:
+        wait_for("the news of the save", news, seconds=10, also=p.no_error_box)
+    except Timeout:
+        raise AssertionError(f"the news says {heard.get('news')!r}, not {expected!r}") from None
+    expect(bytes_of(saved) == "\ufeffХороший сервис".encode(), f"{saved} holds {bytes_of(saved)!r}")
+
+
+def no_documents_folder(p, system):
+    """A documents folder the user may not write: a box that names the
+    folder and the reason, then the window as in the folder it started in
+    (the home folder, which holds no lists)."""
+    boxes = [
+        f'Cannot create folder "{p.path()}". Permission denied.',
+        f'Cannot open file "{os.path.join(p.folder, "ru", "1.txt")}". No such file or directory.',
+    ]
+    for expected in boxes:
+        box = p.wait_error_box()
+        message = p.read_error_box()
+        expect(message == expected, f"the box says {message!r}, not {expected!r}")
+        # The next box may open at once: this one is waited for by its window.
+        p.display.keys("Return")
+        wait_for("the error box to close", lambda: box not in p.error_boxes(), also=p.alive)
+    p.window()
+    expect(not p.error_boxes(), "a third error box")
+    expect(holds_nothing(p, "Memo1"), "list 1 holds a list")
+
+
+def terminal_start(p, system):
+    """The same user starts the installed program from a terminal, in a
+    folder that holds ru/: the export goes there, as it always has."""
+    p.end()
+    terminal = Program(p.display, system.terminal(), p.layout, p.ru_folder, WINDOW_TITLE)
+    try:
+        terminal.put("Memo8", "Хороший сервис")
+        terminal.click("Button3")
+        saved = terminal.path(f"{DEFAULT_NAME}.csv")
+        wait_for(f"{saved}", lambda: os.path.exists(saved), seconds=15, also=terminal.no_error_box)
+        expect(not os.path.exists(os.path.join(terminal.folder, "Documents")), "the terminal's start made a Documents")
+    finally:
+        terminal.close()
+
+
+def _no_user_folder(folder):
+    shutil.rmtree(os.path.dirname(folder))
+
+
+def _no_folder(folder):
+    shutil.rmtree(folder)
+
+
+def _read_only_documents(folder):
+    shutil.rmtree(folder)
+    os.chmod(os.path.dirname(folder), 0o555)
 
 
 # What a scale factor's rounding may leave a place off by, in pixels.
@@ -457,7 +581,8 @@ def scenarios(page_address):
         Scenario(
             "a missing list",
             "no box, a wrong path or reason, more than one box, or no window after it",
-            PROGRAM,
+            # From a launcher or a shortcut, a missing list is the program's again.
+            PROGRAM - FROM_A_LAUNCHER - IN_USER_FOLDER,
             _with(missing_list, reason={"linux": "No such file or directory", "windows": "Файл не найден"}),
             _without(3),
         ),
@@ -495,7 +620,7 @@ def scenarios(page_address):
         Scenario(
             "a save",
             "the saved file is missing, misnamed or in the wrong encoding",
-            CONTROLS_ON,
+            CONTROLS_ON | {"windows-all-users-controls-on"},
             _with(a_save, encoding={"linux": "utf-8-sig", "windows": "cp1251"}),
         ),
         Scenario(
@@ -519,5 +644,53 @@ def scenarios(page_address):
             "the translation never arrives, or the page engine cannot be loaded",
             WITH_PAGE_ENGINE,
             _with(round_trip, page=page_address),
+        ),
+        Scenario(
+            "the first start from a launcher",
+            "a launcher opens the program with empty lists, or the user gets no lists of their own",
+            FROM_A_LAUNCHER,
+            first_start,
+            _no_user_folder,
+        ),
+        Scenario(
+            "an edited list at the next start",
+            "a line the user added to their list is gone at the next start",
+            {"installed"},
+            edited_list_kept,
+            _no_user_folder,
+        ),
+        # Under Wine the prefix's Documents stays, a folder of the prefix's
+        # own (make_wine_prefix); Vardelle in it is new.
+        Scenario(
+            "the first start from a shortcut",
+            "the Start menu opens the program with empty lists, or the export goes where the user never looks",
+            IN_USER_FOLDER,
+            first_start_and_save,
+            _no_folder,
+        ),
+        Scenario(
+            "an edited list at the next start from a shortcut",
+            "a line the user added to their list is gone at the next start",
+            {"windows", "windows-all-users"},
+            edited_list_kept,
+        ),
+        Scenario(
+            "a save with the default name",
+            "Сохранить csv from a launcher cannot save, or the user cannot find the file",
+            {"installed-controls-on"},
+            save_found,
+        ),
+        Scenario(
+            "a documents folder that cannot be written",
+            "no box, a box that does not say where or why, or no window after it",
+            {"installed"},
+            no_documents_folder,
+            _read_only_documents,
+        ),
+        Scenario(
+            "a start from a terminal",
+            "started in a folder holding ru/, the export no longer goes there",
+            {"installed-controls-on"},
+            terminal_start,
         ),
     ]
