@@ -4,6 +4,9 @@
 #include "system_file.h"
 #include "system_text.h"
 
+#include <string>
+#include <vector>
+
 namespace vardelle {
 
 namespace {
@@ -24,19 +27,23 @@ QByteArray CsvFileBytes(const QString &text, const std::string &codeSet)
     return IsUtf8CodeSet(codeSet) ? QByteArrayLiteral("\xEF\xBB\xBF") + bytes : bytes;
 }
 
-void SaveCsv(const QString &typedName, const QString &text)
+QStringList SaveCsv(const QString &typedName, const QString &text)
 {
-    SaveCsv(typedName, text, LocaleCodeSet());
+    return SaveCsv(typedName, text, LocaleCodeSet());
 }
 
-void SaveCsv(const QString &typedName, const QString &text, const std::string &codeSet)
+QStringList SaveCsv(const QString &typedName, const QString &text, const std::string &codeSet)
 {
     const QByteArray bytes = CsvFileBytes(text, codeSet);
     const QString fileName = typedName + QStringLiteral(".csv");
     // Opened by the name as typed, relative to the current folder, so that a
     // folder whose name is no valid text is reached all the same.
-    ReplaceFileContent(PathFromText(Utf16Of(fileName)),
+    const std::vector<std::string> notes = ReplaceFileContent(PathFromText(Utf16Of(fileName)),
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    QStringList lines;
+    for (const std::string &note : notes)
+        lines << QString::fromStdString(note);
+    return lines;
 }
 
 } // namespace vardelle

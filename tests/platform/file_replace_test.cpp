@@ -181,9 +181,9 @@ std::vector<DiskCase> DiskCases()
     return {
         {"InPlaceGrowthFits", true, 1000, 2048, Fault::FullDisk, 2048, false, Outcome::Saved},
         {"InPlaceGrowthCutShort", true, 1000, 2048, Fault::FullDisk, 1500, false, Outcome::Unchanged},
-        {"InPlaceGrowthWithNoRoom", true, 1000, 2048, Fault::FullDisk, 0, false, Outcome::Unchanged},
+        {"InPlaceGrowthWithNoRoom", true, 1000, 2048, Fault::FullDisk, 0, false, Outcome::NowhereForTheCopy},
         {"InPlaceShorterFits", true, 2048, 1000, Fault::FullDisk, 2048, false, Outcome::Saved},
-        {"InPlaceNoRoomForTheCopy", true, 2048, 1000, Fault::FullDisk, 500, false, Outcome::Unchanged},
+        {"InPlaceNoRoomForTheCopy", true, 2048, 1000, Fault::FullDisk, 500, false, Outcome::NowhereForTheCopy},
         {"OverwriteFitsOnCopyOnWrite", true, 1000, 1000, Fault::FullDisk, 2000, true, Outcome::Saved},
         // Putting the earlier content back takes room again, which is gone.
         {"OverwriteCutShortOnCopyOnWrite", true, 1000, 1000, Fault::FullDisk, 1500, true, Outcome::CopyNamed},
@@ -223,6 +223,14 @@ void ExpectDiskCase(const DiskCase &c)
         break;
     case Outcome::Unchanged:
         EXPECT_EQ(thrown, "Stream write error");
+        EXPECT_EQ(FolderContents(), before);
+        break;
+    case Outcome::NowhereForTheCopy:
+        // The copy was tried beside the file first, and that folder is named
+        // with the disk's refusal.
+        EXPECT_TRUE(thrown.starts_with("Stream write error\nNo folder takes a copy of the earlier content: \""
+            + FileNameInMessage(fs::current_path()) + "\": "))
+            << thrown;
         EXPECT_EQ(FolderContents(), before);
         break;
     case Outcome::CopyNamed: {
