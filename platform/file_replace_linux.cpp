@@ -200,8 +200,9 @@ public:
 
     bool replace(const std::filesystem::path &target) override
     {
-        TemporaryEntry entry(CreateUnderTemporaryName(m_folder,
-                                 [this](const std::filesystem::path &name) { return CreationAfter(linkAs(name)); }),
+        TemporaryEntry entry(
+            CreateUnderTemporaryName(
+                m_folder, [this](const std::filesystem::path &name) { return CreationAfter(linkAs(name)); }),
             m_notes);
         if (entry.exists() && entry.renameTo(target))
             return true;
@@ -231,7 +232,8 @@ private:
 // nameless files; a save killed half-way leaves that name behind.
 class NamedFile : public NewFile {
 public:
-    NamedFile(int fd, std::filesystem::path name, SaveNotes &notes) : NewFile(fd), m_entry(std::move(name), notes)
+    NamedFile(int fd, std::filesystem::path name, SaveNotes &notes)
+        : NewFile(fd), m_entry(std::move(name), notes)
     { }
     ~NamedFile() override { closeFile(); }
     NamedFile(const NamedFile &) = delete;
@@ -307,7 +309,10 @@ public:
     {
         return WriteWhole(m_file.get(), bytes, static_cast<off_t>(offset));
     }
-    bool endAt(std::uint64_t size) override { return ::ftruncate(m_file.get(), static_cast<off_t>(size)) == 0; }
+    bool endAt(std::uint64_t size) override
+    {
+        return ::ftruncate(m_file.get(), static_cast<off_t>(size)) == 0;
+    }
     bool sync() override { return Synced(m_file.get()); }
     bool close() override { return m_file.close(); }
 
@@ -434,8 +439,8 @@ void CreateInPlace(const std::filesystem::path &shown, const std::filesystem::pa
     WriteIntoOpenFile(file, true, shown, target, bytes, notes);
 }
 
-void CreateNew(const std::filesystem::path &shown, const std::filesystem::path &target, std::string_view bytes,
-    SaveNotes &notes)
+void CreateNew(const std::filesystem::path &shown, const std::filesystem::path &target,
+    std::string_view bytes, SaveNotes &notes)
 {
     const std::filesystem::path folder = FolderOf(target);
     if (IsAppendOnly(folder)) {

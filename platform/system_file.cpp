@@ -50,7 +50,8 @@ bool Holds(SaveFile &file, std::string_view bytes)
         if (got == 0)
             return done == bytes.size();
         const auto size = static_cast<std::size_t>(got);
-        if (done + size > bytes.size() || bytes.substr(static_cast<std::size_t>(done), size) != std::string_view(buffer.data(), size))
+        if (done + size > bytes.size()
+            || bytes.substr(static_cast<std::size_t>(done), size) != std::string_view(buffer.data(), size))
             return false;
         done += size;
     }
@@ -251,8 +252,7 @@ void NoteLeftCopies(const std::filesystem::path &target, const CopyMaker &copies
         const std::filesystem::path::string_type name = entry->path().filename().native();
         if (name.size() != pattern.size() || !name.starts_with(start)
             || name.substr(name.size() - 4) != pattern.substr(pattern.size() - 4)
-            || !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(start.size()),
-                name.end() - 4, isHex))
+            || !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(start.size()), name.end() - 4, isHex))
             continue;
         if (!copies.inUse(entry->path()))
             notes.add(LeftCopyText(entry->path()));

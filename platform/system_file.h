@@ -40,8 +40,7 @@ std::string ReadRegularFile(const std::filesystem::path &path, std::size_t limit
 // and adds the same lines to a failure's message: a copy an earlier save of
 // the file left beside it, which stays where it is; a file of the save's own
 // that the folder would not let it remove. Mostly nothing.
-std::vector<std::string> ReplaceFileContent(
-    const std::filesystem::path &path, std::string_view bytes);
+std::vector<std::string> ReplaceFileContent(const std::filesystem::path &path, std::string_view bytes);
 
 // A name the user typed, as the system's file names spell it (on POSIX in
 // the locale's character set, on Windows in UTF-16).

@@ -110,7 +110,8 @@ private:
 // Copies in memory under names in the folders "beside" and "elsewhere".
 class FakeCopies : public CopyMaker {
 public:
-    FakeCopies(const Faults &faults, Calls &calls) : CopyMaker("beside/out.csv"), m_faults(faults), m_calls(calls)
+    FakeCopies(const Faults &faults, Calls &calls)
+        : CopyMaker("beside/out.csv"), m_faults(faults), m_calls(calls)
     { }
 
     std::vector<fs::path> folders() const override { return {"beside", "elsewhere"}; }
@@ -230,8 +231,8 @@ TEST_P(Overwrite, EndsAsTheCaseSays)
         break;
     case Ending::NowhereForTheCopy:
         // Each folder with the system's error of its refusal.
-        EXPECT_TRUE(thrown.starts_with(
-            "Stream write error\nNo folder takes a copy of the earlier content: \"" + Shown("beside") + "\": "))
+        EXPECT_TRUE(thrown.starts_with("Stream write error\nNo folder takes a copy of the earlier content: \""
+            + Shown("beside") + "\": "))
             << thrown;
         EXPECT_NE(thrown.find("; \"" + Shown("elsewhere") + "\": "), std::string::npos) << thrown;
         EXPECT_EQ(file.content(), earlier);
@@ -253,8 +254,8 @@ INSTANTIATE_TEST_SUITE_P(SaveInPlace, Overwrite,
         OverwriteCase {"AnotherWriterMeanwhile", 1000, 2048, {.changedMeanwhile = true}, Ending::CopyKept,
             "The file changed while it was written\n"},
         OverwriteCase {"CloseFailsAfterTheCheck", 1000, 2048, {.close = true}, Ending::SavedCopyKept, ""},
-        OverwriteCase {"CopyCannotBeRemoved", 1000, 2048, {.copyRemove = true}, Ending::SavedCopyNotRemoved,
-            ""},
+        OverwriteCase {
+            "CopyCannotBeRemoved", 1000, 2048, {.copyRemove = true}, Ending::SavedCopyNotRemoved, ""},
         OverwriteCase {"NowhereForTheCopy", 1000, 2048, {.copyCreate = true}, Ending::NowhereForTheCopy, ""}),
     test::CaseName());
 
@@ -293,7 +294,8 @@ INSTANTIATE_TEST_SUITE_P(SaveInPlace, LeftCopies,
     ::testing::Values(LeftCase {"None", {"out.csv"}, {}},
         LeftCase {"OneOfThisFile", {"out.csv", "out.csv.vardelle-0123456789abcdef.bak"},
             {"out.csv.vardelle-0123456789abcdef.bak"}},
-        LeftCase {"OfAnotherFile", {"other.csv.vardelle-0123456789abcdef.bak", "xout.csv.vardelle-0123456789abcdef.bak"}, {}},
+        LeftCase {"OfAnotherFile",
+            {"other.csv.vardelle-0123456789abcdef.bak", "xout.csv.vardelle-0123456789abcdef.bak"}, {}},
         LeftCase {"NotACopysName",
             {"out.csv.vardelle-0123456789abcdeg.bak", "out.csv.vardelle-0123456789abcdef.tmp",
                 "out.csv.vardelle-0123456789abcde.bak"},
