@@ -285,15 +285,25 @@ TEST_F(SystemFileWindows, KeptCopyIsTheUsersAlone)
     ASSERT_NE(dacl, nullptr) << "no access list: everyone may open it";
     ACL_SIZE_INFORMATION size {};
     ASSERT_TRUE(GetAclInformation(dacl, &size, sizeof size, AclSizeInformation));
-    ASSERT_EQ(size.AceCount, 1U);
-    void *entry = nullptr;
-    ASSERT_TRUE(GetAce(dacl, 0, &entry));
-    const auto *allowed = static_cast<ACCESS_ALLOWED_ACE *>(entry);
-    EXPECT_EQ(allowed->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
     std::vector<unsigned char> user = CurrentUser();
     ASSERT_FALSE(user.empty());
-    EXPECT_TRUE(EqualSid(
-        const_cast<DWORD *>(&allowed->SidStart), reinterpret_cast<TOKEN_USER *>(user.data())->User.Sid));
+    const PSID userSid = reinterpret_cast<TOKEN_USER *>(user.data())->User.Sid;
+    // The user may; so may the system itself, which Wine names where it
+    // gives the access list from the file's POSIX mode (0600); nobody else.
+    int userEntries = 0;
+    for (DWORD i = 0; i < size.AceCount; ++i) {
+        void *entry = nullptr;
+        ASSERT_TRUE(GetAce(dacl, i, &entry));
+        auto *allowed = static_cast<ACCESS_ALLOWED_ACE *>(entry);
+        if (allowed->Header.AceType != ACCESS_ALLOWED_ACE_TYPE)
+            continue;
+        const PSID sid = &allowed->SidStart;
+        if (EqualSid(sid, userSid))
+            ++userEntries;
+        else
+            EXPECT_TRUE(IsWellKnownSid(sid, WinLocalSystemSid)) << "entry " << i << " lets someone else in";
+    }
+    EXPECT_EQ(userEntries, 1);
     fs::remove(copy);
 }
 
