@@ -565,6 +565,9 @@ TEST_P(SaveEnded, FinishesFirstAndLeavesNothingElse)
         // A signal that dumps core must leave no core file in the folder.
         const rlimit noCore {0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
+        // A shell starts a job in the background with SIGINT and SIGQUIT
+        // ignored; the program under test is not started so.
+        ::signal(c.signal, SIG_DFL);
         g_pauseAtOverwrite = c.secondName;
         UseSaveCalls({.namelessFiles = c.namelessFiles});
         UseDiskRoom(&PauseOnce);
