@@ -340,8 +340,11 @@ void TForm1::startTranslation()
 
 void TForm1::Button3Click()
 {
-    SaveCsv(m_ui->fname->text(), WholeText(*m_ui->Memo8));
-    m_announcer->announce(FileSavedNews(CsvFilePath(m_ui->fname->text())));
+    // What the save found or left besides (a copy of the earlier content)
+    // goes with the news, so that the user learns where it is.
+    const QStringList notes = SaveCsv(m_ui->fname->text(), WholeText(*m_ui->Memo8));
+    m_announcer->announce(
+        (QStringList {FileSavedNews(CsvFilePath(m_ui->fname->text()))} + notes).join(u'\n'));
 }
 
 } // namespace vardelle

@@ -15,6 +15,10 @@ inline constexpr std::string_view NotRegularFileText = "Not a regular file";
 // Why a file is not read whole: it is, or grew while read, past the limit.
 inline constexpr std::string_view FileTooLargeText = "File too large";
 
+// Why a save gives up on a file that another save (in this program or
+// another) keeps locked for longer than it waits.
+inline constexpr std::string_view FileLockedText = "Another save of the file has not finished";
+
 // "Cannot create file "<absolute path>". <reason>", the twin of
 // ThrowCannotOpen for a save.
 [[noreturn]] void ThrowCannotCreate(const std::filesystem::path &path, std::string_view reason);

@@ -2,8 +2,8 @@
 // group, mode, ACL, extended attributes, flags and other names. The new
 // content is written to a file of its own and renamed over the old one only
 // when that file can take the old one's place exactly; otherwise the old file
-// is written in place (WriteInPlace), with its earlier content copied aside
-// to go back to.
+// is written in place (WriteIntoOpenFile), held for the save alone, with its
+// earlier content copied aside to go back to.
 #include "file_replace_linux.h"
 
 #include "file_attributes_linux.h"
@@ -24,12 +24,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace vardelle {
@@ -122,15 +124,15 @@ Creation CreationAfter(bool made)
 }
 
 // A temporary name in the folder, removed again unless the file under it has
-// taken the target's place.
+// taken the target's place; a name the folder keeps is noted for the user.
 class TemporaryEntry {
 public:
-    explicit TemporaryEntry(std::filesystem::path path = {}) : m_path(std::move(path)) { }
+    TemporaryEntry(std::filesystem::path path, SaveNotes &notes) : m_path(std::move(path)), m_notes(notes) { }
     ~TemporaryEntry()
     {
         const int error = errno;
-        if (!m_path.empty())
-            ::unlink(m_path.c_str());
+        if (!m_path.empty() && ::unlink(m_path.c_str()) != 0 && errno != ENOENT)
+            m_notes.add(TemporaryNotRemovedText(m_path));
         errno = error;
     }
     TemporaryEntry(const TemporaryEntry &) = delete;
@@ -154,6 +156,7 @@ public:
 
 private:
     std::filesystem::path m_path;
+    SaveNotes &m_notes;
 };
 
 // A new file for the content, beside the target but not under its name yet.
@@ -191,12 +194,16 @@ private:
 // linking it and renaming it over the target.
 class NamelessFile : public NewFile {
 public:
-    NamelessFile(int fd, std::filesystem::path folder) : NewFile(fd), m_folder(std::move(folder)) { }
+    NamelessFile(int fd, std::filesystem::path folder, SaveNotes &notes)
+        : NewFile(fd), m_folder(std::move(folder)), m_notes(notes)
+    { }
 
     bool replace(const std::filesystem::path &target) override
     {
-        TemporaryEntry entry(CreateUnderTemporaryName(
-            m_folder, [this](const std::filesystem::path &name) { return CreationAfter(linkAs(name)); }));
+        TemporaryEntry entry(
+            CreateUnderTemporaryName(
+                m_folder, [this](const std::filesystem::path &name) { return CreationAfter(linkAs(name)); }),
+            m_notes);
         if (entry.exists() && entry.renameTo(target))
             return true;
         const int error = errno;
@@ -218,13 +225,16 @@ private:
     }
 
     std::filesystem::path m_folder;
+    SaveNotes &m_notes;
 };
 
 // A file under a temporary name from the start, where the file system has no
 // nameless files; a save killed half-way leaves that name behind.
 class NamedFile : public NewFile {
 public:
-    NamedFile(int fd, std::filesystem::path name) : NewFile(fd), m_entry(std::move(name)) { }
+    NamedFile(int fd, std::filesystem::path name, SaveNotes &notes)
+        : NewFile(fd), m_entry(std::move(name), notes)
+    { }
     ~NamedFile() override { closeFile(); }
     NamedFile(const NamedFile &) = delete;
     NamedFile &operator=(const NamedFile &) = delete;
@@ -237,12 +247,12 @@ private:
 
 // 0666 less the umask (or the folder's default ACL), as for any file the user
 // creates. Nothing, with errno set, where the folder takes no new file.
-std::unique_ptr<NewFile> OpenNewFile(const std::filesystem::path &folder)
+std::unique_ptr<NewFile> OpenNewFile(const std::filesystem::path &folder, SaveNotes &notes)
 {
     if (g_calls.namelessFiles) {
         const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0)
-            return std::make_unique<NamelessFile>(fd, folder);
+            return std::make_unique<NamelessFile>(fd, folder, notes);
         if (errno != EOPNOTSUPP && errno != EISDIR)
             return nullptr;
     }
@@ -254,7 +264,7 @@ std::unique_ptr<NewFile> OpenNewFile(const std::filesystem::path &folder)
           });
     if (name.empty())
         return nullptr;
-    return std::make_unique<NamedFile>(fd, name);
+    return std::make_unique<NamedFile>(fd, name, notes);
 }
 
 // Gives the new file, its content written already, the old one's owner,
@@ -285,38 +295,73 @@ bool TakeIdentity(int fd, int oldFd, const struct stat &old)
 // A file open for reading and writing, seen by the save in place.
 class DescriptorSaveFile : public SaveFile {
 public:
-    explicit DescriptorSaveFile(int fd) : m_fd(fd) { }
+    explicit DescriptorSaveFile(FileDescriptor &file) : m_file(file) { }
 
     std::int64_t readAt(char *into, std::size_t most, std::uint64_t offset) override
     {
         while (true) {
-            const ssize_t got = ::pread(m_fd, into, most, static_cast<off_t>(offset));
+            const ssize_t got = ::pread(m_file.get(), into, most, static_cast<off_t>(offset));
             if (got >= 0 || errno != EINTR)
                 return got;
         }
     }
     bool writeAt(std::string_view bytes, std::uint64_t offset) override
     {
-        return WriteWhole(m_fd, bytes, static_cast<off_t>(offset));
+        return WriteWhole(m_file.get(), bytes, static_cast<off_t>(offset));
     }
-    bool endAt(std::uint64_t size) override { return ::ftruncate(m_fd, static_cast<off_t>(size)) == 0; }
-    bool sync() override { return Synced(m_fd); }
+    bool endAt(std::uint64_t size) override
+    {
+        return ::ftruncate(m_file.get(), static_cast<off_t>(size)) == 0;
+    }
+    bool sync() override { return Synced(m_file.get()); }
+    bool close() override { return m_file.close(); }
 
 private:
-    int m_fd;
+    FileDescriptor &m_file;
+};
+
+// The whole file as an open-file-description lock: other saves, in this
+// process or another, wait for it, and it goes when the file is closed.
+struct flock WholeFile(short type)
+{
+    struct flock whole { };
+    whole.l_type = type;
+    whole.l_whence = SEEK_SET;
+    return whole;
+}
+
+// Holds the file `fd` for this save alone, waiting up to AnotherSaveWait for
+// another save of it to finish; throws "Cannot create file ..." where that
+// save goes on longer. A file system without locks is saved unheld.
+void HoldForTheSave(int fd, const std::filesystem::path &shown)
+{
+    const auto deadline = std::chrono::steady_clock::now() + AnotherSaveWait;
+    struct flock whole = WholeFile(F_WRLCK);
+    while (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EACCES)
+            return;
+        if (std::chrono::steady_clock::now() >= deadline)
+            ThrowCannotCreate(shown, FileLockedText);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// The holder of a copy's descriptor, made before the save file that uses it.
+struct OwnedDescriptor {
+    FileDescriptor descriptor;
 };
 
 // A copy of the earlier content that the save owns and closes.
-class OwnCopy : public DescriptorSaveFile {
+class OwnCopy : private OwnedDescriptor, public DescriptorSaveFile {
 public:
-    explicit OwnCopy(int fd) : DescriptorSaveFile(fd), m_file(fd) { }
-
-private:
-    FileDescriptor m_file;
+    explicit OwnCopy(int fd) : OwnedDescriptor {FileDescriptor(fd)}, DescriptorSaveFile(descriptor) { }
 };
 
 // Copies beside the file where its folder keeps no entry for good, else in
-// the user's temporary folder ($TMPDIR or /tmp); readable by the user alone.
+// the user's temporary folder ($TMPDIR or /tmp); readable by the user alone,
+// and locked while a save has them open.
 class PosixCopyMaker : public CopyMaker {
 public:
     using CopyMaker::CopyMaker;
@@ -337,32 +382,53 @@ public:
     Creation create(const std::filesystem::path &name, std::unique_ptr<SaveFile> &file) const override
     {
         const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0)
+        if (fd >= 0) {
             file = std::make_unique<OwnCopy>(fd);
+            // Marks the copy as in use; a file system without locks marks nothing.
+            struct flock whole = WholeFile(F_WRLCK);
+            ::fcntl(fd, F_OFD_SETLK, &whole);
+        }
         return CreationAfter(fd >= 0);
     }
 
-    void remove(std::unique_ptr<SaveFile> file, const std::filesystem::path &name) const override
+    bool remove(std::unique_ptr<SaveFile> file, const std::filesystem::path &name) const override
     {
         file.reset();
-        ::unlink(name.c_str());
+        return ::unlink(name.c_str()) == 0 || errno == ENOENT;
+    }
+
+    bool inUse(const std::filesystem::path &name) const override
+    {
+        // One the user may not open is no copy of this user's saves to tell of.
+        const FileDescriptor copy(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct flock whole = WholeFile(F_WRLCK);
+        return !copy.isOpen() || ::fcntl(copy.get(), F_OFD_GETLK, &whole) != 0 || whole.l_type != F_UNLCK;
     }
 };
 
-// Writes the content into the old file itself, open for reading and writing.
-void WriteInPlace(
-    FileDescriptor &file, off_t oldSize, const std::filesystem::path &target, std::string_view bytes)
+// Writes the content into the old file itself, open for writing as `file`
+// and for reading too where `readable`, once it is held for this save alone:
+// its size is looked at only then, as another save may have changed it.
+void WriteIntoOpenFile(FileDescriptor &file, bool readable, const std::filesystem::path &shown,
+    const std::filesystem::path &target, std::string_view bytes, SaveNotes &notes)
 {
-    DescriptorSaveFile saved(file.get());
-    WriteInPlace(saved, static_cast<std::uint64_t>(oldSize), bytes, PosixCopyMaker(target));
-    if (!file.close())
-        ThrowWriteError();
+    HoldForTheSave(file.get(), shown);
+    struct stat status { };
+    if (::fstat(file.get(), &status) != 0)
+        ThrowCannotCreate(shown, errno);
+    // Writing in place keeps a copy of the earlier content, which a file the
+    // user may write but not read cannot give.
+    if (!readable && status.st_size > 0)
+        ThrowCannotCreate(shown, EACCES);
+    DescriptorSaveFile saved(file);
+    OverwriteWithCopyAside(
+        saved, static_cast<std::uint64_t>(status.st_size), bytes, PosixCopyMaker(target), notes);
 }
 
 // A folder that keeps every entry gets the file under its own name at once,
 // written in place; another save that made it meanwhile is written over.
-void CreateInPlace(
-    const std::filesystem::path &shown, const std::filesystem::path &target, std::string_view bytes)
+void CreateInPlace(const std::filesystem::path &shown, const std::filesystem::path &target,
+    std::string_view bytes, SaveNotes &notes)
 {
     FileDescriptor file(
         ::open(target.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
@@ -370,18 +436,18 @@ void CreateInPlace(
     if (!file.isOpen() || ::fstat(file.get(), &status) != 0)
         ThrowCannotCreate(shown, errno);
     RequireRegularFile(shown, status, ThrowCannotCreate);
-    WriteInPlace(file, status.st_size, target, bytes);
+    WriteIntoOpenFile(file, true, shown, target, bytes, notes);
 }
 
-void CreateNew(
-    const std::filesystem::path &shown, const std::filesystem::path &target, std::string_view bytes)
+void CreateNew(const std::filesystem::path &shown, const std::filesystem::path &target,
+    std::string_view bytes, SaveNotes &notes)
 {
     const std::filesystem::path folder = FolderOf(target);
     if (IsAppendOnly(folder)) {
-        CreateInPlace(shown, target, bytes);
+        CreateInPlace(shown, target, bytes, notes);
         return;
     }
-    std::unique_ptr<NewFile> file = OpenNewFile(folder);
+    std::unique_ptr<NewFile> file = OpenNewFile(folder, notes);
     if (!file)
         ThrowCannotCreate(shown, errno); // a missing folder shows here
     if (!file->write(bytes))
@@ -393,13 +459,14 @@ void CreateNew(
     // A folder that takes new files but refuses renames (a FUSE file system
     // mounted so) gets the file under its own name, written in place.
     file.reset();
-    CreateInPlace(shown, target, bytes);
+    CreateInPlace(shown, target, bytes, notes);
 }
 
 // Saves over the regular file `target`, open for writing as `old`, and for
 // reading too where `readable`.
 void SaveOver(FileDescriptor &old, bool readable, const struct stat &status,
-    const std::filesystem::path &shown, const std::filesystem::path &target, std::string_view bytes)
+    const std::filesystem::path &shown, const std::filesystem::path &target, std::string_view bytes,
+    SaveNotes &notes)
 {
     const std::filesystem::path folder = FolderOf(target);
     // Another name of the file must see the save, and a folder that keeps
@@ -407,7 +474,7 @@ void SaveOver(FileDescriptor &old, bool readable, const struct stat &status,
     if (status.st_nlink == 1 && !IsAppendOnly(folder)) {
         // A folder the user cannot write, or a file the new one cannot stand
         // in for, is saved in place instead.
-        if (const std::unique_ptr<NewFile> file = OpenNewFile(folder)) {
+        if (const std::unique_ptr<NewFile> file = OpenNewFile(folder, notes)) {
             if (!file->write(bytes))
                 ThrowWriteError();
             if (TakeIdentity(file->get(), old.get(), status) && file->replace(target)) {
@@ -416,34 +483,22 @@ void SaveOver(FileDescriptor &old, bool readable, const struct stat &status,
             }
         }
     }
-    // Writing in place keeps a copy of the earlier content, which a file the
-    // user may write but not read cannot give.
-    if (!readable && status.st_size > 0)
-        ThrowCannotCreate(shown, EACCES);
-    WriteInPlace(old, status.st_size, target, bytes);
+    WriteIntoOpenFile(old, readable, shown, target, bytes, notes);
 }
 
-} // namespace
-
-void UseSaveCalls(const SaveCalls &calls)
+void SaveFileContent(const std::filesystem::path &path, std::string_view bytes, SaveNotes &notes)
 {
-    g_calls = calls;
-}
-
-void ReplaceFileContent(const std::filesystem::path &path, std::string_view bytes)
-{
-    // Ended meanwhile, the program ends once the save is done.
-    const TerminationDeferred deferred;
     if (path.native().find('\0') != std::string::npos)
         ThrowCannotCreate(path, EINVAL);
     const std::filesystem::path target = ResolvedTarget(path);
+    NoteLeftCopies(target, PosixCopyMaker(target), notes);
     // Looked at before opening, since opening a device can already do
     // something.
     struct stat status { };
     if (::stat(target.c_str(), &status) != 0) {
         if (errno != ENOENT)
             ThrowCannotCreate(path, errno);
-        CreateNew(path, target, bytes);
+        CreateNew(path, target, bytes, notes);
         return;
     }
     RequireRegularFile(path, status, ThrowCannotCreate);
@@ -460,7 +515,21 @@ void ReplaceFileContent(const std::filesystem::path &path, std::string_view byte
     if (::fstat(old.get(), &status) != 0)
         ThrowCannotCreate(path, errno);
     RequireRegularFile(path, status, ThrowCannotCreate);
-    SaveOver(old, readable, status, path, target, bytes);
+    SaveOver(old, readable, status, path, target, bytes, notes);
+}
+
+} // namespace
+
+std::vector<std::string> ReplaceFileContent(const std::filesystem::path &path, std::string_view bytes)
+{
+    // Ended meanwhile, the program ends once the save is done.
+    const TerminationDeferred deferred;
+    return SaveWithNotes([&](SaveNotes &notes) { SaveFileContent(path, bytes, notes); });
+}
+
+void UseSaveCalls(const SaveCalls &calls)
+{
+    g_calls = calls;
 }
 
 } // namespace vardelle

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vardelle {
 
@@ -23,13 +24,23 @@ std::string ReadRegularFile(const std::filesystem::path &path, std::size_t limit
 // attributes, every other name of it); a link to a regular file writes that
 // file and stays a link; a folder, a FIFO or a device is refused. Of two saves
 // of one new name at once, the later one wins. Throws "Cannot create file
-// ..." or "Stream write error". A file written in place (one with other
-// names, or whose folder takes no new file) has its earlier content copied
-// aside first and written back on a failure; where even that write fails,
-// or the save is killed, the copy stays, named after the file
+// ..." or "Stream write error".
+//
+// A file written in place (one with other names, or whose folder takes no
+// new file) is held for the save alone while it is written, so that two
+// saves of it never mix: a second one waits for the first for a few seconds
+// and then gives up with "Cannot create file ...". Its earlier content is
+// copied aside first and written back on a failure; where even that write
+// fails, or the save is killed, the copy stays, named after the file
 // ("<name>.vardelle-<16 hex digits>.bak", beside it or in the user's
-// temporary folder), and the write error's message names it.
-void ReplaceFileContent(const std::filesystem::path &path, std::string_view bytes);
+// temporary folder), and the write error's message names it. A copy that
+// has nowhere to go refuses the save with the reason on a second line.
+//
+// Gives what the user should know of a save that succeeded, one line each,
+// and adds the same lines to a failure's message: a copy an earlier save of
+// the file left beside it, which stays where it is; a file of the save's own
+// that the folder would not let it remove. Mostly nothing.
+std::vector<std::string> ReplaceFileContent(const std::filesystem::path &path, std::string_view bytes);
 
 // A name the user typed, as the system's file names spell it (on POSIX in
 // the locale's character set, on Windows in UTF-16).

@@ -59,6 +59,11 @@ std::filesystem::path PathFromText(std::u16string_view typed)
     return converter.convert(utf8, name) ? name : utf8;
 }
 
+std::string LastSystemErrorText()
+{
+    return SystemErrorText(errno);
+}
+
 std::string FileNameInMessage(const std::filesystem::path &path)
 {
     return ReadableFileName(AbsoluteWithoutDots(path).native());

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <sddl.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -125,11 +127,13 @@ bool WriteWhole(HANDLE file, std::string_view bytes)
 
 // Tries `attempt` again while it fails with an error that `held` finds to be
 // another save's hold on the file: a save has the file it has just put in
-// place open for a moment. Gives up after a tenth of a second by the clock,
-// far longer than such a hold, with the last error set.
+// place open for a moment, and one that writes a file in place has it for
+// the whole write, shared with nobody. Gives up after AnotherSaveWait by the
+// clock, with the last error set: then the holder is taken to be another
+// program that keeps the file open.
 template<typename Attempt, typename Held> bool WaitOutAnotherSave(const Attempt &attempt, const Held &held)
 {
-    constexpr ULONGLONG longestWait = 100;
+    const auto longestWait = static_cast<ULONGLONG>(AnotherSaveWait.count());
     const ULONGLONG start = GetTickCount64();
     while (true) {
         if (attempt())
@@ -231,7 +235,7 @@ void KeepAttributes(const std::filesystem::path &target, DWORD before)
 // A new file beside the target, removed again unless it takes the target's place.
 class FileBeside {
 public:
-    explicit FileBeside(const std::filesystem::path &target)
+    FileBeside(const std::filesystem::path &target, SaveNotes &notes) : m_notes(notes)
     {
         m_path = CreateUnderTemporaryName(target.parent_path(), [this](const std::filesystem::path &name) {
             m_file.reset(CreateFileW(
@@ -245,8 +249,8 @@ public:
     ~FileBeside()
     {
         m_file.close();
-        if (!m_path.empty())
-            DeleteFileW(m_path.c_str());
+        if (!m_path.empty() && !DeleteFileW(m_path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+            m_notes.add(TemporaryNotRemovedText(m_path));
     }
     FileBeside(const FileBeside &) = delete;
     FileBeside &operator=(const FileBeside &) = delete;
@@ -299,6 +303,7 @@ public:
     }
 
 private:
+    SaveNotes &m_notes;
     FileHandle m_file {INVALID_HANDLE_VALUE};
     std::filesystem::path m_path;
     DWORD m_error = ERROR_SUCCESS;
@@ -307,38 +312,95 @@ private:
 // A file open for reading and writing, seen by the save in place.
 class HandleSaveFile : public SaveFile {
 public:
-    explicit HandleSaveFile(HANDLE file) : m_file(file) { }
+    explicit HandleSaveFile(FileHandle &file) : m_file(file) { }
 
     std::int64_t readAt(char *into, std::size_t most, std::uint64_t offset) override
     {
         DWORD got = 0;
-        if (!SeekTo(m_file, offset)
-            || !ReadFile(m_file, into, static_cast<DWORD>(std::min<std::size_t>(most, LargestTransfer)), &got,
-                nullptr))
+        if (!SeekTo(m_file.get(), offset)
+            || !ReadFile(m_file.get(), into, static_cast<DWORD>(std::min<std::size_t>(most, LargestTransfer)),
+                &got, nullptr))
             return -1;
         return got;
     }
     bool writeAt(std::string_view bytes, std::uint64_t offset) override
     {
-        return SeekTo(m_file, offset) && WriteWhole(m_file, bytes);
+        return SeekTo(m_file.get(), offset) && WriteWhole(m_file.get(), bytes);
     }
-    bool endAt(std::uint64_t size) override { return EndAt(m_file, size); }
-    bool sync() override { return FlushFileBuffers(m_file); }
+    bool endAt(std::uint64_t size) override { return EndAt(m_file.get(), size); }
+    bool sync() override { return FlushFileBuffers(m_file.get()); }
+    bool close() override { return m_file.close(); }
 
 private:
-    HANDLE m_file;
+    FileHandle &m_file;
+};
+
+// The holder of a copy's handle, made before the save file that uses it.
+struct OwnedHandle {
+    FileHandle handle;
 };
 
 // A copy of the earlier content that the save owns and closes.
-class OwnCopy : public HandleSaveFile {
+class OwnCopy : private OwnedHandle, public HandleSaveFile {
 public:
-    explicit OwnCopy(HANDLE file) : HandleSaveFile(file), m_handle(file) { }
-
-private:
-    FileHandle m_handle;
+    explicit OwnCopy(HANDLE file) : OwnedHandle {FileHandle(file)}, HandleSaveFile(handle) { }
 };
 
-// Copies beside the file, else in the user's temporary folder.
+// A security descriptor that lets the user who runs the program, and nobody
+// else, open a file: one entry for that user, none taken from the folder (as
+// a POSIX mode of 0600).
+class UserOnlyAccess {
+public:
+    UserOnlyAccess()
+    {
+        const std::wstring user = UserSid();
+        const std::wstring rules = L"D:P(A;;FA;;;" + user + L")";
+        if (user.empty()
+            || !ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                rules.c_str(), SDDL_REVISION_1, &m_descriptor, nullptr))
+            m_descriptor = nullptr;
+        m_attributes.nLength = sizeof m_attributes;
+        m_attributes.lpSecurityDescriptor = m_descriptor;
+        m_attributes.bInheritHandle = FALSE;
+    }
+    ~UserOnlyAccess()
+    {
+        if (m_descriptor != nullptr)
+            LocalFree(m_descriptor);
+    }
+    UserOnlyAccess(const UserOnlyAccess &) = delete;
+    UserOnlyAccess &operator=(const UserOnlyAccess &) = delete;
+
+    // Nothing, with the system's error set, where it could not be made.
+    SECURITY_ATTRIBUTES *attributes() { return m_descriptor != nullptr ? &m_attributes : nullptr; }
+
+private:
+    // The user's security identifier as text ("S-1-5-21-..."), or empty.
+    static std::wstring UserSid()
+    {
+        HANDLE token = nullptr;
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+            return {};
+        DWORD size = 0;
+        GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        std::vector<unsigned char> user(size);
+        std::wstring text;
+        LPWSTR sid = nullptr;
+        if (size != 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size)
+            && ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(user.data())->User.Sid, &sid)) {
+            text = sid;
+            LocalFree(sid);
+        }
+        CloseHandle(token);
+        return text;
+    }
+
+    PSECURITY_DESCRIPTOR m_descriptor = nullptr;
+    SECURITY_ATTRIBUTES m_attributes {};
+};
+
+// Copies beside the file, else in the user's temporary folder; only the user
+// may open them, and while a save has one open nobody else can.
 class WindowsCopyMaker : public CopyMaker {
 public:
     using CopyMaker::CopyMaker;
@@ -357,8 +419,11 @@ public:
 
     Creation create(const std::filesystem::path &name, std::unique_ptr<SaveFile> &file) const override
     {
-        const HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-            FILE_ATTRIBUTE_NORMAL, nullptr);
+        UserOnlyAccess access;
+        if (access.attributes() == nullptr)
+            return Creation::Failed;
+        const HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, access.attributes(),
+            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             file = std::make_unique<OwnCopy>(handle);
             return Creation::Made;
@@ -366,17 +431,30 @@ public:
         return GetLastError() == ERROR_FILE_EXISTS ? Creation::NameTaken : Creation::Failed;
     }
 
-    void remove(std::unique_ptr<SaveFile> file, const std::filesystem::path &name) const override
+    bool remove(std::unique_ptr<SaveFile> file, const std::filesystem::path &name) const override
     {
         file.reset();
-        DeleteFileW(name.c_str());
+        return DeleteFileW(name.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+    }
+
+    bool inUse(const std::filesystem::path &name) const override
+    {
+        // A save has its copy open shared with nobody; one the user may not
+        // open is no copy of this user's saves to tell of.
+        FileHandle copy(
+            CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        return !copy.isOpen();
     }
 };
 
-// Writes the content into the file itself, for a file with other names or
-// where no file can be put beside it.
-void WriteInPlace(
-    const std::filesystem::path &shown, const std::filesystem::path &target, std::string_view bytes)
+// Opens the file and writes the content into it, for a file with other
+// names or where no file can be put beside it. The file is shared with
+// nobody from the open to the close, so that no other save, nor any other
+// program, reads or writes it meanwhile; another save waits for it
+// (WaitOutAnotherSave).
+void OpenAndWriteInPlace(const std::filesystem::path &shown, const std::filesystem::path &target,
+    std::string_view bytes, SaveNotes &notes)
 {
     FileHandle file(OpenToSave(target));
     if (!file.isOpen())
@@ -384,10 +462,37 @@ void WriteInPlace(
     LARGE_INTEGER oldSize {};
     if (!GetFileSizeEx(file.get(), &oldSize))
         ThrowWriteError();
-    HandleSaveFile saved(file.get());
-    WriteInPlace(saved, static_cast<std::uint64_t>(oldSize.QuadPart), bytes, WindowsCopyMaker(target));
-    if (!file.close())
+    HandleSaveFile saved(file);
+    OverwriteWithCopyAside(
+        saved, static_cast<std::uint64_t>(oldSize.QuadPart), bytes, WindowsCopyMaker(target), notes);
+}
+
+void SaveFileContent(const std::filesystem::path &path, std::string_view bytes, SaveNotes &notes)
+{
+    const std::optional<ExistingFile> existing = ExistingTarget(path);
+    const std::filesystem::path target = existing ? existing->path : path;
+    NoteLeftCopies(target, WindowsCopyMaker(target), notes);
+    // ReplaceFileW keeps attributes and access lists but not other names:
+    // a file with several is written in place, where they all see it.
+    if (existing && existing->links > 1) {
+        OpenAndWriteInPlace(path, target, bytes, notes);
+        return;
+    }
+    FileBeside file(target, notes);
+    if (!file.isOpen()) {
+        if (!existing)
+            ThrowCannotCreate(path, SystemErrorText(static_cast<int>(file.openError())));
+        OpenAndWriteInPlace(path, target, bytes, notes);
+        return;
+    }
+    if (!file.writeWhole(bytes))
         ThrowWriteError();
+    if (existing ? file.replace(target) : file.moveTo(target))
+        return;
+    const DWORD error = GetLastError();
+    if (!existing)
+        ThrowCannotCreate(path, SystemErrorText(static_cast<int>(error)));
+    OpenAndWriteInPlace(path, target, bytes, notes);
 }
 
 } // namespace
@@ -413,38 +518,21 @@ std::string ReadRegularFile(const std::filesystem::path &path, std::size_t limit
     });
 }
 
-void ReplaceFileContent(const std::filesystem::path &path, std::string_view bytes)
+std::vector<std::string> ReplaceFileContent(const std::filesystem::path &path, std::string_view bytes)
 {
     // Ended meanwhile, the program ends once the save is done.
     const TerminationDeferred deferred;
-    const std::optional<ExistingFile> existing = ExistingTarget(path);
-    const std::filesystem::path target = existing ? existing->path : path;
-    // ReplaceFileW keeps attributes and access lists but not other names:
-    // a file with several is written in place, where they all see it.
-    if (existing && existing->links > 1) {
-        WriteInPlace(path, target, bytes);
-        return;
-    }
-    FileBeside file(target);
-    if (!file.isOpen()) {
-        if (!existing)
-            ThrowCannotCreate(path, SystemErrorText(static_cast<int>(file.openError())));
-        WriteInPlace(path, target, bytes);
-        return;
-    }
-    if (!file.writeWhole(bytes))
-        ThrowWriteError();
-    if (existing ? file.replace(target) : file.moveTo(target))
-        return;
-    const DWORD error = GetLastError();
-    if (!existing)
-        ThrowCannotCreate(path, SystemErrorText(static_cast<int>(error)));
-    WriteInPlace(path, target, bytes);
+    return SaveWithNotes([&](SaveNotes &notes) { SaveFileContent(path, bytes, notes); });
 }
 
 std::filesystem::path PathFromText(std::u16string_view typed)
 {
     return std::filesystem::path(std::wstring(typed.begin(), typed.end()));
+}
+
+std::string LastSystemErrorText()
+{
+    return LastErrorText();
 }
 
 std::string FileNameInMessage(const std::filesystem::path &path)

@@ -1,55 +1,109 @@
 #include "termination.h"
 
 #include <signal.h>
+#include <unistd.h>
 
-#include <array>
 #include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
 
 namespace vardelle {
 
 namespace {
 
-constexpr std::array<int, 3> Deferred {SIGTERM, SIGINT, SIGHUP};
-
-// How many deferrals live; the first installs the handler, the last puts
-// back what was there.
-std::atomic<int> g_depth {0};
-// The first request that came meanwhile, or 0.
-std::atomic<int> g_pending {0};
-std::array<struct sigaction, Deferred.size()> g_before {};
-
-void Hold(int signal)
+// Signals whose default action ends the program (with or without a core
+// file) and that come from outside or from a limit: not the faults of the
+// program's own code (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS,
+// SIGABRT), which cannot wait. SIGPIPE is left alone: a save writes no pipe.
+std::vector<int> HeldSignals()
 {
-    int none = 0;
-    g_pending.compare_exchange_strong(none, signal);
+    std::vector<int> held {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+        SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSTKFLT};
+    // The C library keeps the first few for itself and moves SIGRTMIN past them.
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        held.push_back(signal);
+    return held;
+}
+
+// One bit a signal number that came while held.
+std::atomic<std::uint64_t> g_pending {0};
+
+std::uint64_t Bit(int signal)
+{
+    return std::uint64_t {1} << (signal - 1);
+}
+
+// Who holds, and what was there before the first of them.
+struct Holding {
+    std::mutex lock;
+    int holders = 0;
+    std::vector<int> signals = HeldSignals();
+    std::vector<struct sigaction> before = std::vector<struct sigaction>(signals.size());
+};
+
+Holding &TheHolding()
+{
+    static Holding holding;
+    return holding;
+}
+
+void Hold(int signal, siginfo_t *info, void *)
+{
+    // A file-size limit sends SIGXFSZ to the writer itself, and the write
+    // then fails with EFBIG: that is the save's to report, not a request.
+    if (signal == SIGXFSZ && info != nullptr && info->si_code <= 0 && info->si_pid == ::getpid())
+        return;
+    g_pending.fetch_or(Bit(signal));
+}
+
+void InstallHolding(Holding &holding)
+{
+    struct sigaction holdingAction { };
+    holdingAction.sa_sigaction = &Hold;
+    holdingAction.sa_flags = SA_RESTART | SA_SIGINFO;
+    sigfillset(&holdingAction.sa_mask);
+    for (std::size_t i = 0; i < holding.signals.size(); ++i) {
+        struct sigaction &before = holding.before[i];
+        sigaction(holding.signals[i], nullptr, &before);
+        // A request the program ignores (SIGHUP under nohup) stays ignored.
+        if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        sigaction(holding.signals[i], &holdingAction, nullptr);
+    }
+}
+
+void RestoreBefore(Holding &holding)
+{
+    for (std::size_t i = 0; i < holding.signals.size(); ++i)
+        sigaction(holding.signals[i], &holding.before[i], nullptr);
 }
 
 } // namespace
 
 TerminationDeferred::TerminationDeferred()
 {
-    if (g_depth.fetch_add(1) != 0)
-        return;
-    struct sigaction holding { };
-    holding.sa_handler = &Hold;
-    holding.sa_flags = SA_RESTART;
-    sigfillset(&holding.sa_mask);
-    for (std::size_t i = 0; i < Deferred.size(); ++i) {
-        sigaction(Deferred[i], nullptr, &g_before[i]);
-        // A request the program ignores (SIGHUP under nohup) stays ignored.
-        if (g_before[i].sa_handler != SIG_IGN)
-            sigaction(Deferred[i], &holding, nullptr);
-    }
+    Holding &holding = TheHolding();
+    const std::lock_guard<std::mutex> locked(holding.lock);
+    if (holding.holders++ == 0)
+        InstallHolding(holding);
 }
 
 TerminationDeferred::~TerminationDeferred()
 {
-    if (g_depth.fetch_sub(1) != 1)
-        return;
-    for (std::size_t i = 0; i < Deferred.size(); ++i)
-        sigaction(Deferred[i], &g_before[i], nullptr);
-    if (const int signal = g_pending.exchange(0); signal != 0)
-        raise(signal);
+    Holding &holding = TheHolding();
+    std::uint64_t pending = 0;
+    {
+        const std::lock_guard<std::mutex> locked(holding.lock);
+        if (--holding.holders != 0)
+            return;
+        RestoreBefore(holding);
+        pending = g_pending.exchange(0);
+    }
+    // Each as if it came now, to the handler that was there.
+    for (const int signal : holding.signals)
+        if ((pending & Bit(signal)) != 0)
+            raise(signal);
 }
 
 } // namespace vardelle

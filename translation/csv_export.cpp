@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <string>
+#include <vector>
+
 namespace vardelle {
 
 namespace {
@@ -32,19 +35,23 @@ QString CsvFilePath(const QString &typedName)
     return QDir::toNativeSeparators(QFileInfo(typedName + QStringLiteral(".csv")).absoluteFilePath());
 }
 
-void SaveCsv(const QString &typedName, const QString &text)
+QStringList SaveCsv(const QString &typedName, const QString &text)
 {
-    SaveCsv(typedName, text, LocaleCodeSet());
+    return SaveCsv(typedName, text, LocaleCodeSet());
 }
 
-void SaveCsv(const QString &typedName, const QString &text, const std::string &codeSet)
+QStringList SaveCsv(const QString &typedName, const QString &text, const std::string &codeSet)
 {
     const QByteArray bytes = CsvFileBytes(text, codeSet);
     const QString fileName = typedName + QStringLiteral(".csv");
     // Opened by the name as typed, relative to the current folder, so that a
     // folder whose name is no valid text is reached all the same.
-    ReplaceFileContent(PathFromText(Utf16Of(fileName)),
+    const std::vector<std::string> notes = ReplaceFileContent(PathFromText(Utf16Of(fileName)),
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    QStringList lines;
+    for (const std::string &note : notes)
+        lines << QString::fromStdString(note);
+    return lines;
 }
 
 } // namespace vardelle

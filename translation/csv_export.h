@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
@@ -15,14 +16,17 @@ namespace vardelle {
 // or names the copy that holds it where it cannot (ReplaceFileContent). A
 // link to a regular file saves that file; a folder, a FIFO or a device under
 // the name is refused. Throws Failure: "Cannot create file "<absolute
-// path>". <reason>" or "Stream write error".
-void SaveCsv(const QString &typedName, const QString &text);
+// path>". <reason>" or "Stream write error", with further lines where there
+// is more to say. Gives what the user should know of a save that succeeded
+// (a copy of the file's earlier content that an unfinished save left, a file
+// the folder would not let the save remove), one line each; mostly nothing.
+QStringList SaveCsv(const QString &typedName, const QString &text);
 
 // Where SaveCsv(typedName, …) saves: the whole path, in the system's spelling.
 QString CsvFilePath(const QString &typedName);
 
 // The same in the character set `codeSet` (an iconv name) instead of the locale's.
-void SaveCsv(const QString &typedName, const QString &text, const std::string &codeSet);
+QStringList SaveCsv(const QString &typedName, const QString &text, const std::string &codeSet);
 
 // The bytes of the file: UTF-8 with the mark EF BB BF, or `codeSet` with each
 // character it lacks replaced by a similar one where the system knows one,

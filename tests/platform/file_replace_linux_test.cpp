@@ -10,6 +10,7 @@
 #include "case_name.h"
 #include "failure.h"
 #include "failure_text.h"
+#include "file_message_shared.h"
 #include "file_replace_linux.h"
 #include "file_save_cases.h"
 #include "system_file.h"
@@ -27,6 +28,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -560,6 +562,12 @@ TEST_P(SaveEnded, FinishesFirstAndLeavesNothingElse)
     const pid_t saver = ::fork();
     ASSERT_NE(saver, -1);
     if (saver == 0) {
+        // A signal that dumps core must leave no core file in the folder.
+        const rlimit noCore {0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        // A shell starts a job in the background with SIGINT and SIGQUIT
+        // ignored; the program under test is not started so.
+        ::signal(c.signal, SIG_DFL);
         g_pauseAtOverwrite = c.secondName;
         UseSaveCalls({.namelessFiles = c.namelessFiles});
         UseDiskRoom(&PauseOnce);
@@ -589,8 +597,131 @@ INSTANTIATE_TEST_SUITE_P(Requests, SaveEnded,
         EndedCase {"InPlaceBySigint", SIGINT, true, true}, EndedCase {"InPlaceBySighup", SIGHUP, true, true},
         EndedCase {"NewFileBySigterm", SIGTERM, false, true},
         EndedCase {"NewFileWithoutNamelessFilesBySigterm", SIGTERM, false, false},
-        EndedCase {"NewFileWithoutNamelessFilesBySigint", SIGINT, false, false}),
+        EndedCase {"NewFileWithoutNamelessFilesBySigint", SIGINT, false, false},
+        // Every other signal whose default ends the program, and that
+        // anyone may send: it waits just the same.
+        EndedCase {"InPlaceBySigquit", SIGQUIT, true, true},
+        EndedCase {"InPlaceBySigusr1", SIGUSR1, true, true},
+        EndedCase {"InPlaceBySigusr2", SIGUSR2, true, true},
+        EndedCase {"InPlaceBySigpwr", SIGPWR, true, true},
+        EndedCase {"InPlaceBySigalrm", SIGALRM, true, true},
+        EndedCase {"InPlaceBySigxfszFromOutside", SIGXFSZ, true, true},
+        EndedCase {"InPlaceByARealTimeSignal", SIGRTMIN + 3, true, true},
+        EndedCase {"NewFileBySigusr1", SIGUSR1, false, true}),
     test::CaseName());
+
+// A save under a file-size limit (prlimit --fsize) that its new content
+// passes: the limit's SIGXFSZ does not end the program, the write fails with
+// "Stream write error", and the file goes back, with no copy left.
+TEST(SaveOverTheFileSizeLimit, FailsAndGoesBack)
+{
+    const test::TempCurrentFolder folder;
+    const std::string earlier(1000, 'e');
+    std::ofstream("out.csv", std::ios::binary) << earlier;
+    std::filesystem::create_hard_link("out.csv", "other.csv");
+    const std::string copyFolder = (folder.path() / "copies").string();
+    std::filesystem::create_directory(copyFolder);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const pid_t saver = ::fork();
+    ASSERT_NE(saver, -1);
+    if (saver == 0) {
+        ::close(ends[0]);
+        ::setenv("TMPDIR", copyFolder.c_str(), 1);
+        const rlimit limit {2000, 2000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string text = FailureText([] { ReplaceFileContent("out.csv", std::string(3000, 'n')); });
+        [[maybe_unused]] const ssize_t told = ::write(ends[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    std::string thrown;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        thrown.append(buffer, static_cast<std::size_t>(got));
+    ::close(ends[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the saver was ended: status " << status;
+    EXPECT_EQ(thrown, "Stream write error");
+    EXPECT_EQ(Contents("out.csv"), earlier);
+    EXPECT_EQ(Contents("other.csv"), earlier);
+    EXPECT_TRUE(std::filesystem::is_empty(copyFolder));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 3);
+}
+
+// How long a save waits for another that holds the file: as long as that
+// one takes, up to a bound, and then it gives up and says why. The other
+// save is stood in for by an open-file-description lock of the test's own.
+struct HeldCase {
+    const char *name;
+    std::chrono::milliseconds held;
+    bool saved;
+};
+
+class SaveOfAHeldFile : public ::testing::TestWithParam<HeldCase> {
+protected:
+    test::TempCurrentFolder m_folder;
+};
+
+TEST_P(SaveOfAHeldFile, WaitsForItWithinTheBound)
+{
+    const HeldCase &c = GetParam();
+    std::ofstream("out.csv", std::ios::binary) << EarlierText;
+    std::filesystem::create_hard_link("out.csv", "other.csv");
+    const int holder = ::open("out.csv", O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    struct flock whole { };
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &whole), 0);
+    std::thread letGo([holder, &c] {
+        std::this_thread::sleep_for(c.held);
+        ::close(holder);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const std::string thrown = FailureText([] { ReplaceFileContent("out.csv", NewText); });
+    const auto waited = std::chrono::steady_clock::now() - start;
+    letGo.join();
+
+    if (c.saved) {
+        EXPECT_EQ(thrown, NoFailure);
+        EXPECT_EQ(Contents("other.csv"), NewText);
+        EXPECT_GE(waited, c.held);
+    } else {
+        EXPECT_EQ(thrown,
+            "Cannot create file \"" + (m_folder.path() / "out.csv").string() + "\". "
+                + std::string(FileLockedText));
+        EXPECT_EQ(Contents("other.csv"), EarlierText);
+        EXPECT_GE(waited, AnotherSaveWait);
+    }
+    EXPECT_EQ(test::FolderContents().size(), 2U);
+}
+
+INSTANTIATE_TEST_SUITE_P(InPlace, SaveOfAHeldFile,
+    ::testing::Values(HeldCase {"ForAMoment", std::chrono::milliseconds(300), true},
+        HeldCase {"PastTheBound", AnotherSaveWait + std::chrono::milliseconds(1000), false}),
+    test::CaseName());
+
+// A copy beside the file that a save going on now has open is not one an
+// unfinished save left, and is not named.
+TEST(SaveBesideACopyInUse, NamesItNot)
+{
+    const test::TempCurrentFolder folder;
+    std::ofstream("out.csv", std::ios::binary) << EarlierText;
+    const std::filesystem::path copy = CopyName("out.csv", 0x1234);
+    std::ofstream(copy, std::ios::binary) << EarlierText;
+    const int holder = ::open(copy.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    struct flock whole { };
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &whole), 0);
+    EXPECT_EQ(ReplaceFileContent("out.csv", NewText), std::vector<std::string> {});
+    ::close(holder);
+    EXPECT_EQ(ReplaceFileContent("out.csv", NewText), std::vector<std::string> {LeftCopyText(copy)});
+    EXPECT_EQ(Contents(copy), EarlierText);
+}
 
 using test::FileSave;
 using test::LongestNameCase;
@@ -796,6 +927,100 @@ TEST(SaveOnBindfs, RenameDeniedFolderKeepsNothingElse)
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (std::vector<std::string> {"new.csv", "out.csv"}));
 }
+
+// Folders that refuse deletes for real (bindfs --delete-deny, and
+// --rename-deny too), in a mount namespace of a child process of its own:
+// every save succeeds, and a file of the save's own that the folder keeps is
+// named in what the save gives back. Skipped where the machine cannot mount
+// one (not root, no FUSE).
+struct KeptByFolderCase {
+    const char *name;
+    const char *options;
+    // A second name makes the save write the file in place.
+    bool secondName;
+    const char *saved;
+    // How the files the folder keeps are named: "<name>.vardelle-<hex>.bak"
+    // for a copy, ".vardelle-<hex>.tmp" for the save's own file.
+    std::vector<std::string> keptEnds;
+};
+
+class SaveOnDeleteDenied : public ::testing::TestWithParam<KeptByFolderCase> {
+protected:
+    test::TempCurrentFolder m_folder;
+};
+
+TEST_P(SaveOnDeleteDenied, NamesWhatTheFolderKeeps)
+{
+    const KeptByFolderCase &c = GetParam();
+    if (::geteuid() != 0 || std::system("command -v bindfs >/dev/null && mkdir below disk") != 0)
+        GTEST_SKIP() << "cannot mount bindfs here (needs root and bindfs)";
+    std::ofstream("below/out.csv", std::ios::binary) << EarlierText;
+    if (c.secondName)
+        std::filesystem::create_hard_link("below/out.csv", "below/other.csv");
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        ::close(ends[0]);
+        const std::string mount = std::string("bindfs ") + c.options + " below disk >/dev/null 2>&1";
+        std::string said = "(no mount)";
+        if (::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+            && std::system(mount.c_str()) == 0) {
+            std::vector<std::string> notes;
+            said = FailureText([&] { notes = ReplaceFileContent(std::string("disk/") + c.saved, NewText); });
+            for (const std::string &note : notes)
+                said += "\n" + note;
+            [[maybe_unused]] const int unmounted = std::system("umount disk");
+        }
+        [[maybe_unused]] const ssize_t told = ::write(ends[1], said.data(), said.size());
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    std::string said;
+    char buffer[1024];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(got));
+    ::close(ends[0]);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    if (said == "(no mount)")
+        GTEST_SKIP() << "cannot mount bindfs here";
+
+    EXPECT_EQ(Contents(std::string("below/") + c.saved), NewText);
+    std::vector<std::string> kept;
+    for (const auto &entry : std::filesystem::directory_iterator("below")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".vardelle-") != std::string::npos)
+            kept.push_back(name);
+    }
+    // The save's own file first: it goes before the file is written in place.
+    std::sort(kept.begin(), kept.end(), [](const std::string &a, const std::string &b) {
+        return a.ends_with(".tmp") && !b.ends_with(".tmp");
+    });
+    ASSERT_EQ(kept.size(), c.keptEnds.size()) << said;
+    std::string expected = NoFailure;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_TRUE(kept[i].ends_with(c.keptEnds[i])) << kept[i];
+        const std::filesystem::path shown = m_folder.path() / "disk" / kept[i];
+        expected += "\n"
+            + (kept[i].ends_with(".bak") ? CopyNotRemovedText(shown) : TemporaryNotRemovedText(shown));
+    }
+    EXPECT_EQ(said, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bindfs, SaveOnDeleteDenied,
+    ::testing::Values(KeptByFolderCase {"InPlaceKeepsTheCopy", "--delete-deny", true, "out.csv", {".bak"}},
+        KeptByFolderCase {"ReplacedKeepsNothing", "--delete-deny", false, "out.csv", {}},
+        KeptByFolderCase {"NewFileKeepsNothing", "--delete-deny", false, "new.csv", {}},
+        KeptByFolderCase {
+            "RenamesDeniedTooKeepTheNewFile", "--delete-deny --rename-deny", false, "new.csv", {".tmp"}},
+        // The new file cannot take the old one's place, and then the old
+        // one is written in place: both the new file and the copy stay.
+        KeptByFolderCase {
+            "RenamesDeniedTooKeepBoth", "--delete-deny --rename-deny", false, "out.csv", {".tmp", ".bak"}},
+        KeptByFolderCase {"InPlaceWithRenamesDeniedKeepsTheCopy", "--delete-deny --rename-deny", true,
+            "out.csv", {".bak"}}),
+    test::CaseName());
 
 } // namespace
 } // namespace vardelle

@@ -181,9 +181,10 @@ std::vector<DiskCase> DiskCases()
     return {
         {"InPlaceGrowthFits", true, 1000, 2048, Fault::FullDisk, 2048, false, Outcome::Saved},
         {"InPlaceGrowthCutShort", true, 1000, 2048, Fault::FullDisk, 1500, false, Outcome::Unchanged},
-        {"InPlaceGrowthWithNoRoom", true, 1000, 2048, Fault::FullDisk, 0, false, Outcome::Unchanged},
+        {"InPlaceGrowthWithNoRoom", true, 1000, 2048, Fault::FullDisk, 0, false, Outcome::NowhereForTheCopy},
         {"InPlaceShorterFits", true, 2048, 1000, Fault::FullDisk, 2048, false, Outcome::Saved},
-        {"InPlaceNoRoomForTheCopy", true, 2048, 1000, Fault::FullDisk, 500, false, Outcome::Unchanged},
+        {"InPlaceNoRoomForTheCopy", true, 2048, 1000, Fault::FullDisk, 500, false,
+            Outcome::NowhereForTheCopy},
         {"OverwriteFitsOnCopyOnWrite", true, 1000, 1000, Fault::FullDisk, 2000, true, Outcome::Saved},
         // Putting the earlier content back takes room again, which is gone.
         {"OverwriteCutShortOnCopyOnWrite", true, 1000, 1000, Fault::FullDisk, 1500, true, Outcome::CopyNamed},
@@ -223,6 +224,14 @@ void ExpectDiskCase(const DiskCase &c)
         break;
     case Outcome::Unchanged:
         EXPECT_EQ(thrown, "Stream write error");
+        EXPECT_EQ(FolderContents(), before);
+        break;
+    case Outcome::NowhereForTheCopy:
+        // The copy was tried beside the file first, and that folder is named
+        // with the disk's refusal.
+        EXPECT_TRUE(thrown.starts_with("Stream write error\nNo folder takes a copy of the earlier content: \""
+            + FileNameInMessage(fs::current_path()) + "\": "))
+            << thrown;
         EXPECT_EQ(FolderContents(), before);
         break;
     case Outcome::CopyNamed: {
@@ -314,5 +323,67 @@ TEST(FileSaveRace, TwoSavesOfANewNameBothSucceed)
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 40);
 }
+
+// Two saves at once of one file with two names, as from two windows: the
+// file is written in place, and each save holds it for itself while it
+// writes, so that the other waits. Both succeed with nothing more to say,
+// both names hold one whole content, and no copy is left.
+struct RaceCase {
+    const char *name;
+    std::size_t firstSize;
+    std::size_t secondSize;
+    int rounds;
+};
+
+class InPlaceSaveRace : public ::testing::TestWithParam<RaceCase> {
+protected:
+    TempCurrentFolder m_folder;
+};
+
+// What a save comes to: its failure, or NoFailure followed by its notes.
+std::string SaveOutcome(const fs::path &name, const std::string &bytes)
+{
+    std::string outcome;
+    const std::string failure = FailureText([&] {
+        for (const std::string &note : ReplaceFileContent(name, bytes))
+            outcome += "\n" + note;
+    });
+    return failure + outcome;
+}
+
+TEST_P(InPlaceSaveRace, NeverMixesTheTwo)
+{
+    const RaceCase &c = GetParam();
+    const std::string first(c.firstSize, 'A');
+    const std::string second(c.secondSize, 'B');
+    Put("race.csv", "earlier");
+    fs::create_hard_link("race.csv", "other.csv");
+    int mixed = 0;
+    for (int round = 0; round < c.rounds; ++round) {
+        std::atomic<int> ready {0};
+        std::string outcomes[2];
+        const auto save = [&](int which, const fs::path &name, const std::string &bytes) {
+            ++ready;
+            while (ready.load() < 2) { }
+            outcomes[which] = SaveOutcome(name, bytes);
+        };
+        std::thread one(save, 0, fs::path("race.csv"), std::cref(first));
+        std::thread two(save, 1, fs::path("other.csv"), std::cref(second));
+        one.join();
+        two.join();
+        ASSERT_EQ(outcomes[0], NoFailure) << "round " << round;
+        ASSERT_EQ(outcomes[1], NoFailure) << "round " << round;
+        const std::string saved = Content("race.csv");
+        if ((saved != first && saved != second) || Content("other.csv") != saved)
+            ++mixed;
+    }
+    EXPECT_EQ(mixed, 0) << "of " << c.rounds << " rounds";
+    EXPECT_EQ(FolderContents().size(), 2U);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySystem, InPlaceSaveRace,
+    ::testing::Values(RaceCase {"SmallContents", 3000, 5000, 100},
+        RaceCase {"MebibyteContents", std::size_t {1} << 20, std::size_t {2} << 20, 20}),
+    CaseName());
 
 } // namespace vardelle::test

@@ -45,6 +45,7 @@ enum class Outcome {
     Saved, // the new content is in place
     Unchanged, // "Stream write error", and every file as it was
     CopyNamed, // the earlier content could not be put back: the message names the copy that holds it
+    NowhereForTheCopy, // "Stream write error" with why no folder took a copy, and every file as it was
 };
 
 // How the disk's stand-in fails a save.

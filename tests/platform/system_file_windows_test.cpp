@@ -4,6 +4,7 @@
 #include "case_name.h"
 #include "failure_text.h"
 #include "system_file.h"
+#include "system_file_shared.h"
 #include "system_text.h"
 #include "temp_current_folder.h"
 
@@ -11,6 +12,10 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -222,6 +227,101 @@ INSTANTIATE_TEST_SUITE_P(Save, SaveRefusal,
             },
             "busy.csv", ERROR_SHARING_VIOLATION}),
     test::CaseName());
+
+// The first overwrite of a save goes half-way and every overwrite after is
+// refused: the earlier content stays in the save's copy.
+bool g_halfWritten = false;
+
+std::size_t OverwritesRefused(std::size_t size, std::uint64_t offset, std::uint64_t end)
+{
+    if (offset >= end)
+        return size;
+    if (g_halfWritten)
+        return 0;
+    g_halfWritten = true;
+    return std::max<std::size_t>(size / 2, 1);
+}
+
+// The user the program runs as.
+std::vector<unsigned char> CurrentUser()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return {};
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> user(size);
+    if (!GetTokenInformation(token, TokenUser, user.data(), size, &size))
+        user.clear();
+    CloseHandle(token);
+    return user;
+}
+
+// A copy of a private file that a failed save keeps beside it is as
+// private: one entry, for the user, none taken from the folder.
+TEST_F(SystemFileWindows, KeptCopyIsTheUsersAlone)
+{
+    m_folder.write("out.csv", std::string(1000, 'e'));
+    ASSERT_TRUE(CreateHardLinkW(L"other.csv", L"out.csv", nullptr));
+    g_halfWritten = false;
+    UseDiskRoom(&OverwritesRefused);
+    const std::string thrown
+        = test::FailureText([] { ReplaceFileContent("out.csv", std::string(2000, 'n')); });
+    UseDiskRoom(nullptr);
+    fs::path copy;
+    for (const fs::path &entry : FolderEntries(m_folder.path()))
+        if (entry.extension() == ".bak")
+            copy = entry;
+    ASSERT_FALSE(copy.empty()) << thrown;
+    EXPECT_EQ(thrown, CopyKeptText(copy));
+    EXPECT_EQ(Content(copy), std::string(1000, 'e'));
+
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(GetNamedSecurityInfoW(copy.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                  &dacl, nullptr, &descriptor),
+        static_cast<DWORD>(ERROR_SUCCESS));
+    const std::unique_ptr<void, decltype(&LocalFree)> freed(descriptor, &LocalFree);
+    ASSERT_NE(dacl, nullptr) << "no access list: everyone may open it";
+    ACL_SIZE_INFORMATION size {};
+    ASSERT_TRUE(GetAclInformation(dacl, &size, sizeof size, AclSizeInformation));
+    std::vector<unsigned char> user = CurrentUser();
+    ASSERT_FALSE(user.empty());
+    const PSID userSid = reinterpret_cast<TOKEN_USER *>(user.data())->User.Sid;
+    // The user may; so may the system itself, which Wine names where it
+    // gives the access list from the file's POSIX mode (0600); nobody else.
+    int userEntries = 0;
+    for (DWORD i = 0; i < size.AceCount; ++i) {
+        void *entry = nullptr;
+        ASSERT_TRUE(GetAce(dacl, i, &entry));
+        auto *allowed = static_cast<ACCESS_ALLOWED_ACE *>(entry);
+        if (allowed->Header.AceType != ACCESS_ALLOWED_ACE_TYPE)
+            continue;
+        const PSID sid = &allowed->SidStart;
+        if (EqualSid(sid, userSid))
+            ++userEntries;
+        else
+            EXPECT_TRUE(IsWellKnownSid(sid, WinLocalSystemSid)) << "entry " << i << " lets someone else in";
+    }
+    EXPECT_EQ(userEntries, 1);
+    fs::remove(copy);
+}
+
+// A copy beside the file that a save going on has open (shared with nobody)
+// is not one an unfinished save left, and is not named; once let go, it is.
+TEST_F(SystemFileWindows, CopyInUseIsNotNamed)
+{
+    m_folder.write("out.csv", "old");
+    const fs::path copy = CopyName("out.csv", 0x1234);
+    m_folder.write(copy, "old");
+    {
+        const HeldFile held(copy, GENERIC_READ | GENERIC_WRITE, 0);
+        ASSERT_TRUE(held.ok());
+        EXPECT_EQ(ReplaceFileContent("out.csv", "new"), std::vector<std::string> {});
+    }
+    EXPECT_EQ(ReplaceFileContent("out.csv", "new"), std::vector<std::string> {LeftCopyText(copy)});
+    EXPECT_EQ(Content(copy), "old");
+}
 
 TEST_F(SystemFileWindows, TypedNamesAreTakenAsUtf16)
 {

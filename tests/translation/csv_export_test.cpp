@@ -138,6 +138,27 @@ TEST_F(ExportFolder, SavingAgainOverwrites)
     EXPECT_EQ(entries(), QStringList {QStringLiteral("out.csv")});
 }
 
+// A copy of the earlier content that an unfinished save left beside the
+// file is named in what a later save gives back, whether that save succeeds
+// or fails, and stays where it is.
+TEST_F(ExportFolder, NamesTheCopyAnUnfinishedSaveLeft)
+{
+    const QString left = QStringLiteral("out.csv.vardelle-00000000000000ff.bak");
+    put(left, "older");
+    const QString note
+        = QStringLiteral("A save of this file that did not finish left its earlier content in \"%1/%2\"")
+              .arg(folder(), left);
+
+    EXPECT_EQ(SaveCsv(QStringLiteral("out"), QStringLiteral("new\n"), "UTF-8"), QStringList {note});
+    EXPECT_EQ(contents(QStringLiteral("out.csv")), QByteArray("\xEF\xBB\xBFnew\r\n"));
+    ASSERT_TRUE(QFile::remove(QStringLiteral("out.csv")));
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("out.csv")));
+    EXPECT_EQ(QString::fromStdString(FailureText(
+                  [] { static_cast<void>(SaveCsv(QStringLiteral("out"), QStringLiteral("x\n"), "UTF-8")); })),
+        QStringLiteral("Cannot create file \"%1/out.csv\". Is a directory\n").arg(folder()) + note);
+    EXPECT_EQ(contents(left), QByteArray("older"));
+}
+
 TEST_F(ExportFolder, FileThatCannotBeCreated)
 {
     put(QStringLiteral("plain.txt"), "not a folder");
