@@ -6,6 +6,7 @@
 
 int main(int argc, char *argv[])
 {
+    vardelle::WebEngineBrowser::letReadersIntoPages();
     vardelle::Application app(argc, argv);
     vardelle::CommandLine commandLine(vardelle::Application::arguments());
     if (commandLine.request() != vardelle::CommandLine::Request::Window)
