@@ -26,6 +26,7 @@
 #include "quiet_focus_selection.h"
 #include "random_source.h"
 #include "reader_event_filter.h"
+#include "reader_text_queries.h"
 #include "screen_fit.h"
 #include "text_field_accessible.h"
 #include "window_font.h"
@@ -77,6 +78,7 @@ std::unique_ptr<Ui::TForm1> SetUpForm(QWidget &window)
     ExposeWidgetAs(QStringLiteral("wb1"), QAccessible::Pane);
     ExposeWidgetAs(QStringLiteral("Form1"), QAccessible::Window);
     ExposeTextFieldsSafely();
+    ClampReaderTextQueries();
     FilterReaderEvents();
     // Before the controls too: each control then lays out its text once, in
     // the font it shows, and the default font is never looked up.

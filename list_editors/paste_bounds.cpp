@@ -68,7 +68,10 @@ bool PasteBounds::fits(const QTextCursor &at, const QString &text) const
 }
 
 // The editor's own menu, as it would show it, with a Paste that is checked
-// first.
+// first. Qt names the menu's Paste "edit-paste" (checked against Qt 6.4.2,
+// QWidgetTextControl::createStandardContextMenu); should a later Qt name it
+// otherwise, pasteFromTheMenu in paste_bounds_test finds no such action and
+// fails.
 bool PasteBounds::showMenu(const QPoint &position, const QPoint &globalPosition)
 {
     QMenu *menu = m_editor->createStandardContextMenu(position);
