@@ -133,6 +133,7 @@ LARGEST_OFFSET = 2**31 - 1
 def check_text_queries(window):
     """The failures of every text control's answers to queries past its text."""
     failures = []
+    slowest = 0.0
     for accessible in descendants(window):
         try:
             text = accessible.queryText()
@@ -142,6 +143,7 @@ def check_text_queries(window):
         started = time.monotonic()
         extents = text.getRangeExtents(0, LARGEST_OFFSET, pyatspi.DESKTOP_COORDS)
         took = time.monotonic() - started
+        slowest = max(slowest, took)
         whole = text.getRangeExtents(0, text.characterCount, pyatspi.DESKTOP_COORDS)
         if took > QUERY_SECONDS:
             failures.append(f"{name}: the range to the largest offset took {took:.2f} s")
@@ -152,7 +154,7 @@ def check_text_queries(window):
             past = text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_WORD_START)
             if tuple(past) != tuple(end):
                 failures.append(f"{name}: the word at {offset} is {tuple(past)}, at the end {tuple(end)}")
-    print(f"text queries past the end: {len(failures)} failures")
+    print(f"text queries past the end: {len(failures)} failures; the range to the largest offset took {slowest:.4f} s at most")
     return failures
 
 
