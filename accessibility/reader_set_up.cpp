@@ -3,6 +3,7 @@
 #include "accessible_roles.h"
 #include "announcer.h"
 #include "reader_event_filter.h"
+#include "reader_text_queries.h"
 #include "text_field_accessible.h"
 
 namespace vardelle {
@@ -17,6 +18,7 @@ void SetUpForReaders(std::initializer_list<WidgetRole> roles)
     QAccessible::installFactory(&WidgetWithRole);
     QAccessible::installFactory(&SafeTextField);
     FilterReaderEvents();
+    ClampReaderTextQueries();
 }
 
 } // namespace vardelle

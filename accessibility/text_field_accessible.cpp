@@ -152,11 +152,15 @@ void TextFieldAccessible::selection(int selectionIndex, int *startOffset, int *e
     *endOffset = field()->selectionEnd();
 }
 
+// Clamped to the text first: a range to the largest offset must neither
+// overflow nor cost more than the text it covers.
 QString TextFieldAccessible::text(int startOffset, int endOffset) const
 {
-    if (startOffset > endOffset)
-        return {};
-    return shownText().mid(startOffset, endOffset - startOffset);
+    const QString text = shownText();
+    const int length = static_cast<int>(text.size());
+    const int start = std::clamp(startOffset, 0, length);
+    const int end = std::clamp(endOffset, 0, length);
+    return start < end ? text.mid(start, end - start) : QString();
 }
 
 QString TextFieldAccessible::textBeforeOffset(
@@ -193,7 +197,12 @@ std::optional<int> TextFieldAccessible::queryOffset(int offset, int *startOffset
         *startOffset = *endOffset = -1;
         return std::nullopt;
     }
-    return offset == -2 ? cursorPosition() : offset;
+    // -2 is the caret; -1 and anything past the end are the end, as over
+    // the accessibility bus (reader_text_queries.h).
+    const int length = characterCount();
+    if (offset == -2)
+        return cursorPosition();
+    return offset == -1 ? length : std::clamp(offset, 0, length);
 }
 
 void TextFieldAccessible::removeSelection(int selectionIndex)

@@ -10,8 +10,13 @@ namespace vardelle {
 
 // A one-line field as a screen reader sees it: its text, caret, selection and
 // editing, as Qt's own, but asking for the word or sentence at the end of the
-// text (or at -1, which means the end) gets the last one instead of leaving
-// the program spinning in Qt 6.4's search for a boundary past the text.
+// text (or at -1, or past the end, which mean the end) gets the last one
+// instead of leaving the program spinning in Qt's search for a boundary past
+// the text. Checked against Qt 6.4.2, where QAccessibleTextInterface::
+// textAtOffset (qaccessible.cpp) never ends that search. It can go on a Qt
+// where text_queries_test's wordAtTheEndOfAFieldIsTheLastWord passes with
+// ExposeTextFieldsSafely() left out (Qt's own field then answering), and the
+// whole of answersEveryQuery comes back.
 class TextFieldAccessible final : public QAccessibleWidget,
                                   public QAccessibleTextInterface,
                                   public QAccessibleEditableTextInterface {

@@ -27,6 +27,7 @@ int main(int argc, char *argv[])
     if (early.request() != vardelle::CommandLine::Request::Window)
         return AnswerWithoutWindow(argc, argv, early);
 
+    vardelle::WebEngineBrowser::letReadersIntoPages();
     vardelle::Application app(argc, argv);
     // Read again as the toolkit has left it: it is the judge of its options.
     vardelle::CommandLine commandLine(vardelle::Application::arguments());

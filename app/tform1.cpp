@@ -8,6 +8,7 @@
 #include "batch_limit.h"
 #include "combo_completion.h"
 #include "csv_export.h"
+#include "edit_bounds.h"
 #include "editor_list_sink.h"
 #include "error_box.h"
 #include "failure.h"
@@ -177,14 +178,18 @@ void TForm1::setupBatch()
 
 // The pointer shows the lists still filling, and nothing else does: the window
 // answers meanwhile, and whatever needs the whole lists waits for them. No
-// paste takes a list beyond what could be loaded, nor Memo8 a character
-// that a list could not hold.
+// paste or other edit takes a list beyond what could be loaded, nor Memo8 a
+// character that a list could not hold; a paste is measured against the
+// whole list, which it has filled first.
 void TForm1::setupListLoading()
 {
     m_listLoading = new ListLoading(this);
-    for (QPlainTextEdit *editor : listEditors())
-        new PasteBounds(*editor);
+    for (QPlainTextEdit *editor : listEditors()) {
+        new PasteBounds(*editor, PasteBounds::Checked::List, [this] { m_listLoading->finish(); });
+        new EditBounds(*editor);
+    }
     new PasteBounds(*m_ui->Memo8, PasteBounds::Checked::Characters);
+    new EditBounds(*m_ui->Memo8, EditBounds::Checked::Characters);
     connect(m_listLoading, &ListLoading::whole, this, [this] {
         unsetCursor();
         emit listsBecameWhole();

@@ -30,7 +30,7 @@ void TextPhraseList::appendPhrase(std::size_t index, std::u16string &out) const
     const std::size_t end = index + 1 < m_lineStarts.size()
         ? m_lineStarts[index + 1] - TextLineBreak.size()
         : std::min(m_text.find(TextLineBreak, start), m_text.size());
-    out.append(m_text, start, std::min(end - start, MaxPhraseLength));
+    out.append(m_text, start, phraseLength(std::u16string_view(m_text).substr(start, end - start)));
 }
 
 } // namespace vardelle

@@ -4,7 +4,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-#include <algorithm>
+#include <string_view>
 
 namespace vardelle {
 
@@ -26,8 +26,9 @@ void EditorPhraseList::appendPhrase(std::size_t index, std::u16string &out) cons
     if (!block.isValid())
         return;
     const QString text = block.text();
-    const auto length = std::min<std::size_t>(static_cast<std::size_t>(text.size()), MaxPhraseLength);
-    out.append(reinterpret_cast<const char16_t *>(text.utf16()), length);
+    const std::u16string_view line(
+        reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size()));
+    out.append(line.substr(0, phraseLength(line)));
 }
 
 } // namespace vardelle

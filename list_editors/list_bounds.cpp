@@ -14,15 +14,6 @@ constexpr char16_t ParagraphSeparator = u'\u2029';
 constexpr char16_t FrameStart = u'\uFDD0';
 constexpr char16_t FrameEnd = u'\uFDD1';
 
-// Characters as the message counts them: a surrogate pair is one.
-std::size_t CodePoints(std::u16string_view line)
-{
-    std::size_t pairs = 0;
-    for (std::size_t i = 1; i < line.size(); ++i)
-        pairs += QChar::isHighSurrogate(line[i - 1]) && QChar::isLowSurrogate(line[i]) ? 1 : 0;
-    return line.size() - pairs;
-}
-
 // Latin letters and their neighbours below the combining accents, and
 // Cyrillic letters: none joins the character before it, so a line of them
 // alone needs no search for long characters.
@@ -33,7 +24,7 @@ bool StandsAlone(char16_t c)
 
 std::optional<std::string> BeyondLineBounds(std::u16string_view line, std::size_t number)
 {
-    if (CodePoints(line) > ListBounds::LongestLine)
+    if (line.size() > ListBounds::LongestLine)
         return "Line " + std::to_string(number) + " is longer than " + std::to_string(ListBounds::LongestLine)
             + " characters";
     if (HoldsOverlongCharacter(line))

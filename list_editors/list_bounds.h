@@ -23,8 +23,9 @@ struct ListBounds {
     // short phrases users keep is some 47,000 lines; this many fill a file
     // only at 16 bytes a line, a file mostly of empty or one-word lines.
     static constexpr std::size_t MostLines = 65'536;
-    // Characters (code points) a line: twice the longest phrase the composer
-    // uses, since a phrase is only ever its first MaxPhraseLength characters.
+    // Code units a line (counted as PhraseList counts them): twice the
+    // longest phrase the composer uses, since a phrase is only ever its first
+    // MaxPhraseLength units.
     // At this length a key typed into a line of one script is answered in
     // some 20 ms; only a script changing at every character takes 0.1-0.3 s.
     static constexpr std::size_t LongestLine = 2 * PhraseList::MaxPhraseLength;

@@ -18,6 +18,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <utility>
+
 namespace vardelle {
 
 namespace {
@@ -34,8 +36,8 @@ std::size_t BreaksIn(std::u16string_view text)
 
 } // namespace
 
-PasteBounds::PasteBounds(QPlainTextEdit &editor, Checked checked)
-    : QObject(&editor), m_editor(&editor), m_checked(checked)
+PasteBounds::PasteBounds(QPlainTextEdit &editor, Checked checked, std::function<void()> finishFilling)
+    : QObject(&editor), m_editor(&editor), m_checked(checked), m_finishFilling(std::move(finishFilling))
 {
     editor.installEventFilter(this);
     editor.viewport()->installEventFilter(this);
@@ -43,6 +45,8 @@ PasteBounds::PasteBounds(QPlainTextEdit &editor, Checked checked)
 
 bool PasteBounds::fits(const QTextCursor &at, const QString &text) const
 {
+    if (m_finishFilling)
+        m_finishFilling();
     const QTextDocument *document = m_editor->document();
     const QTextBlock first = document->findBlock(at.selectionStart());
     const QTextBlock last = document->findBlock(at.selectionEnd());
@@ -64,7 +68,10 @@ bool PasteBounds::fits(const QTextCursor &at, const QString &text) const
 }
 
 // The editor's own menu, as it would show it, with a Paste that is checked
-// first.
+// first. Qt names the menu's Paste "edit-paste" (checked against Qt 6.4.2,
+// QWidgetTextControl::createStandardContextMenu); should a later Qt name it
+// otherwise, pasteFromTheMenu in paste_bounds_test finds no such action and
+// fails.
 bool PasteBounds::showMenu(const QPoint &position, const QPoint &globalPosition)
 {
     QMenu *menu = m_editor->createStandardContextMenu(position);

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QPlainTextEdit;
 class QString;
 class QTextCursor;
@@ -13,17 +15,22 @@ namespace vardelle {
 // lays out any of it: the editor lays out a whole line again at each key and
 // each blink of the caret, so a line of a mebibyte or a letter under
 // thousands of accents pasted in would have the window crawl for as long as
-// the caret stays there. The list is left as it was. Typing is left alone:
-// nobody types a line that long. A box that wraps its lines is held to the
-// bound on characters alone.
+// the caret stays there. The list is left as it was. Every other change is
+// held to the bounds once it is made (EditBounds): a paste is refused before,
+// as laying out a mebibyte even once takes seconds. A box that wraps its
+// lines is held to the bound on characters alone.
 class PasteBounds final : public QObject {
     Q_OBJECT
 
 public:
     enum class Checked { List, Characters };
 
-    // Watches `editor`, whose child it becomes.
-    explicit PasteBounds(QPlainTextEdit &editor, Checked checked = Checked::List);
+    // Watches `editor`, whose child it becomes. `finishFilling`, when given,
+    // puts the rest of a list still filling into the editor, so that a paste
+    // is measured against the whole list, whatever order the editor's other
+    // watchers run in.
+    explicit PasteBounds(
+        QPlainTextEdit &editor, Checked checked = Checked::List, std::function<void()> finishFilling = {});
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -35,6 +42,7 @@ private:
 
     QPlainTextEdit *m_editor = nullptr;
     Checked m_checked = Checked::List;
+    std::function<void()> m_finishFilling;
 };
 
 } // namespace vardelle

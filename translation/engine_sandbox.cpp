@@ -9,9 +9,12 @@ namespace {
 const QString NoSandbox = QStringLiteral("no-sandbox");
 const QString EngineArgumentsMark = QStringLiteral("--webEngineArgs");
 
-// QTWEBENGINE_CHROMIUM_FLAGS as the engine splits it: at spaces only; a word
-// that starts with a double quote runs to the next one, spaces and all, while
-// a quote inside an unquoted word is an ordinary character.
+// QTWEBENGINE_CHROMIUM_FLAGS split as the engine itself splits it: words
+// end at a space outside quotes only (a tab is part of a word); every double
+// quote is dropped and turns quoting on or off, so that a closing quote does
+// not end the word and a quote inside a word starts quoting there; a word
+// still quoted at the end is kept. Two quotes with nothing between make an
+// empty word when a space follows them.
 QStringList SplitEngineFlags(const QString &flags)
 {
     enum class State { Between, Quoted, Unquoted };
@@ -29,15 +32,15 @@ QStringList SplitEngineFlags(const QString &flags)
             }
             break;
         case State::Quoted:
-            if (c == u'"') {
-                switches.append(std::exchange(word, {}));
-                state = State::Between;
-            } else {
+            if (c == u'"')
+                state = State::Unquoted;
+            else
                 word += c;
-            }
             break;
         case State::Unquoted:
-            if (c == u' ') {
+            if (c == u'"') {
+                state = State::Quoted;
+            } else if (c == u' ') {
                 switches.append(std::exchange(word, {}));
                 state = State::Between;
             } else {

@@ -97,20 +97,6 @@ void CheckEngineWouldRun()
         CannotLoad(*refusal);
 }
 
-// On Linux the engine keeps every page away from screen readers unless this
-// variable is set when it starts: a reader that follows the focus into the
-// page then finds nothing there. Set, the engine builds a page's tree only
-// while a reader runs (while Qt's accessibility is on), so it costs nothing
-// without one, and a reader started later still finds the page. A value the
-// user set is theirs.
-constexpr const char *PageAccessibilitySwitch = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
-
-void LetReadersIntoPages()
-{
-    if (!qEnvironmentVariableIsSet(PageAccessibilitySwitch))
-        qputenv(PageAccessibilitySwitch, "1");
-}
-
 } // namespace
 
 WebEngineBrowser::WebEngineBrowser(QWidget *pane, QObject *parent)
@@ -122,6 +108,21 @@ WebEngineBrowser::~WebEngineBrowser() = default;
 void WebEngineBrowser::setEngineModule(const QString &path)
 {
     ChosenModule() = path;
+}
+
+// On Linux the engine keeps every page away from screen readers unless this
+// variable is set when it starts: a reader that follows the focus into the
+// page then finds nothing there. Set, the engine builds a page's tree only
+// while a reader runs (while Qt's accessibility is on), so it costs nothing
+// without one, and a reader started later still finds the page. A value the
+// user set is theirs. Changing the environment is safe only while no other
+// thread may read it, so it is set at start-up, not as the engine loads; a
+// build without the engine (the Windows one) has nothing to set.
+void WebEngineBrowser::letReadersIntoPages()
+{
+    constexpr const char *pageAccessibilitySwitch = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
+    if (*InstalledModule != '\0' && !qEnvironmentVariableIsSet(pageAccessibilitySwitch))
+        qputenv(pageAccessibilitySwitch, "1");
 }
 
 bool WebEngineBrowser::engineBuilt()
@@ -145,7 +146,6 @@ void WebEngineBrowser::startEngine()
     if (path.isEmpty())
         return; // the browser without a page refuses the navigation
     CheckEngineWouldRun();
-    LetReadersIntoPages();
     const QuietLateStart quiet;
     QLibrary module(path);
     const auto create = reinterpret_cast<CreateWebEnginePane *>(module.resolve(WebEngineEntryName));

@@ -27,6 +27,10 @@ public:
     // for a build without the engine. Counts for every pane that has not
     // loaded its engine yet.
     static void setEngineModule(const QString &path);
+    // Opens the pages to screen readers on Linux unless the user said
+    // otherwise. Call first thing in main(), before the application object
+    // starts any thread: it sets a variable of the environment.
+    static void letReadersIntoPages();
     // Whether this build has a page engine at all: one without it (the
     // Windows build) cannot load a page, so it cannot translate.
     static bool engineBuilt();

@@ -9,6 +9,8 @@ holding a copy of the phrase lists, finds its window over AT-SPI and checks that
 - the six phrase lists have six different names, the ones the layout gives them;
 - every description (or tool tip) in the layout reaches the reader on its control;
 - the controls that the layout switches off are off, and on with --all-controls;
+- every object with text answers a range to the largest offset at once, as
+  the range of its whole text, and a word past the end as the one at the end;
 - with --all-controls and VARDELLE_TEST_PAGES=FOLDER (the project's test pages),
   the translation page, loaded through the round trip, is under the pane with
   its title and its fields.
@@ -123,6 +125,39 @@ def check_window(window, layout, ru_folder, all_controls):
     return failures
 
 
+# The most a query may take: a range as large as it can be covers only the text.
+QUERY_SECONDS = 0.1
+LARGEST_OFFSET = 2**31 - 1
+
+
+def check_text_queries(window):
+    """The failures of every text control's answers to queries past its text."""
+    failures = []
+    slowest = 0.0
+    for accessible in descendants(window):
+        try:
+            text = accessible.queryText()
+        except NotImplementedError:
+            continue
+        name = spoken_name(accessible)
+        started = time.monotonic()
+        extents = text.getRangeExtents(0, LARGEST_OFFSET, pyatspi.DESKTOP_COORDS)
+        took = time.monotonic() - started
+        slowest = max(slowest, took)
+        whole = text.getRangeExtents(0, text.characterCount, pyatspi.DESKTOP_COORDS)
+        if took > QUERY_SECONDS:
+            failures.append(f"{name}: the range to the largest offset took {took:.2f} s")
+        if tuple(extents) != tuple(whole):
+            failures.append(f"{name}: the range to the largest offset is {tuple(extents)}, the whole text {tuple(whole)}")
+        end = text.getTextAtOffset(text.characterCount, pyatspi.TEXT_BOUNDARY_WORD_START)
+        for offset in (-1, text.characterCount + 1, LARGEST_OFFSET):
+            past = text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_WORD_START)
+            if tuple(past) != tuple(end):
+                failures.append(f"{name}: the word at {offset} is {tuple(past)}, at the end {tuple(end)}")
+    print(f"text queries past the end: {len(failures)} failures; the range to the largest offset took {slowest:.4f} s at most")
+    return failures
+
+
 def control(window, layout, stop):
     """The control of the layout's `stop`, found by the name a reader speaks."""
     name = layout[stop].spoken_name
@@ -185,6 +220,7 @@ def run(program_path, ru_folder, layout_path, *arguments):
         try:
             window = find_window(program)
             failures = check_window(window, layout, os.path.join(folder, "ru"), "--all-controls" in arguments)
+            failures += check_text_queries(window)
             # Only with every control on can the window reach a page.
             if os.environ.get("VARDELLE_TEST_PAGES") and "--all-controls" in arguments:
                 failures += check_page(window, layout, os.environ["VARDELLE_TEST_PAGES"])

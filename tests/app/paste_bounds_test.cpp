@@ -4,6 +4,7 @@
 
 #include "app_test_support.h"
 #include "list_bounds.h"
+#include "list_loading.h"
 #include "paste_bounds.h"
 
 #include <QAction>
@@ -11,9 +12,11 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 
 using vardelle::ListBounds;
@@ -91,6 +94,33 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("a") + QString(QChar(0x0301)).repeated(19'999));
         QTest::keySequence(&box, QKeySequence::Paste);
         QCOMPARE(box.toPlainText(), longLine);
+        QCOMPARE(failures.texts(), QStringList {QStringLiteral("Text exceeds memo capacity.")});
+    }
+
+    // A paste into a list still filling is measured against the whole list,
+    // which it fills first itself: it does not rest on the filling's watch
+    // over the editor coming first.
+    void aPasteIntoAListStillFillingCountsTheWholeList()
+    {
+        constexpr auto MostLines = static_cast<qsizetype>(ListBounds::MostLines);
+        QPlainTextEdit editor;
+        vardelle::ListLoading loading;
+        const QString whole = QStringLiteral("a\r\n").repeated(MostLines);
+        loading.replace(editor, whole.toStdU16String());
+        // Installed after the filling's watch, this watch runs first.
+        new vardelle::PasteBounds(editor, vardelle::PasteBounds::Checked::List, [&] { loading.finish(); });
+        QVERIFY(editor.document()->isEmpty());
+        QGuiApplication::clipboard()->setText(QStringLiteral("b\n"));
+
+        RecordedFailures failures;
+        // The paste's key alone: a Ctrl key pressed before it would have the
+        // list filled already.
+        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::sendEvent(&editor, &paste);
+
+        QVERIFY(loading.isWhole());
+        QCOMPARE(editor.document()->blockCount(), int(MostLines + 1));
+        QCOMPARE(editor.document()->firstBlock().text(), QStringLiteral("a"));
         QCOMPARE(failures.texts(), QStringList {QStringLiteral("Text exceeds memo capacity.")});
     }
 

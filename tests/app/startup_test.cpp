@@ -97,7 +97,7 @@ private slots:
 
     // A list that no user keeps and an editor could not take fails like a
     // file that is too large (too many lines, counted as the editor counts
-    // them; a line or a character too long, in characters): lists 1 to 3
+    // them; a line too long in code units, a character of too many parts): lists 1 to 3
     // loaded, list 4 and later as they were, one box. What is within the
     // bounds loads whole, in as many lines as the file has.
     void listsBeyondTheBounds_data()
@@ -130,7 +130,9 @@ private slots:
                 + "\r\nok\r\n" << 3 << QString();
         QTest::newRow("longest line") << QByteArray("x").repeated(LongestLine) + "\r\n" << 2 << QString();
         QTest::newRow("longest line in emoji, two units each")
-            << bom + emoji.repeated(LongestLine) << 1 << QString();
+            << bom + emoji.repeated(LongestLine / 2) << 1 << QString();
+        QTest::newRow("line too long in emoji")
+            << bom + emoji.repeated(LongestLine / 2) + "x" << 0 << tooLong(1);
         QTest::newRow("line too long")
             << "a\r\n" + QByteArray("x").repeated(LongestLine + 1) << 0 << tooLong(2);
         QTest::newRow("line too long by one emoji")

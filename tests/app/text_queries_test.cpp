@@ -5,6 +5,7 @@
 // says.
 
 #include "app_test_support.h"
+#include "reader_text_queries.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <climits>
 #include <functional>
 
 using namespace vardelle;
@@ -80,6 +82,10 @@ private slots:
     void wordAtTheEndOfAFieldIsTheLastWord();
     void attributeRunHoldsItsOffset_data();
     void attributeRunHoldsItsOffset();
+    void queriesOverTheBusStayWithinTheText_data();
+    void queriesOverTheBusStayWithinTheText();
+    void rangeToTheLargestOffsetCoversTheText_data();
+    void rangeToTheLargestOffsetCoversTheText();
 
 private:
     WindowFixture m_window;
@@ -181,6 +187,81 @@ void TextQueriesTest::attributeRunHoldsItsOffset()
         textInterface->attributes(offset, &start, &end);
         QVERIFY2(0 <= start && start <= offset && offset < end && end <= text.size(),
             qPrintable(QStringLiteral("offset %1: run %2..%3").arg(offset).arg(start).arg(end)));
+    }
+}
+
+// What a reader asks over the bus reaches a control clamped to its text (of
+// ten characters here): ranges to within it, -1 and offsets past the end to
+// the end.
+void TextQueriesTest::queriesOverTheBusStayWithinTheText_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QVariantList>("asked");
+    QTest::addColumn<QVariantList>("given");
+    const uint screen = 0;
+    QTest::newRow("range to the largest offset")
+        << "GetRangeExtents" << QVariantList {0, INT_MAX, screen} << QVariantList {0, 10, screen};
+    QTest::newRow("range to -1") << "GetRangeExtents" << QVariantList {3, -1, screen}
+                                 << QVariantList {3, 10, screen};
+    QTest::newRow("range from before the start")
+        << "GetRangeExtents" << QVariantList {INT_MIN, 4, screen} << QVariantList {0, 4, screen};
+    QTest::newRow("range past the end")
+        << "GetRangeExtents" << QVariantList {20, INT_MAX, screen} << QVariantList {10, 10, screen};
+    QTest::newRow("range within") << "GetRangeExtents" << QVariantList {2, 5, screen}
+                                  << QVariantList {2, 5, screen};
+    QTest::newRow("text to the largest offset")
+        << "GetText" << QVariantList {1, INT_MAX} << QVariantList {1, 10};
+    QTest::newRow("selection's range")
+        << "SetSelection" << QVariantList {0, 5, INT_MAX} << QVariantList {0, 5, 10};
+    QTest::newRow("word past the end") << "GetTextAtOffset" << QVariantList {11, 1u} << QVariantList {10, 1u};
+    QTest::newRow("word at -1") << "GetTextBeforeOffset" << QVariantList {-1, 1u} << QVariantList {10, 1u};
+    QTest::newRow("character at the largest offset")
+        << "GetCharacterExtents" << QVariantList {INT_MAX, screen} << QVariantList {10, screen};
+    QTest::newRow("another interface's method")
+        << "GetChildAtIndex" << QVariantList {INT_MAX} << QVariantList {INT_MAX};
+}
+
+void TextQueriesTest::queriesOverTheBusStayWithinTheText()
+{
+    QFETCH(QString, method);
+    QFETCH(QVariantList, asked);
+    QFETCH(QVariantList, given);
+    const QVariantList clamped = ClampedTextQuery(method, asked, 10);
+    QCOMPARE(clamped.size(), given.size());
+    for (qsizetype i = 0; i < given.size(); ++i)
+        QCOMPARE(clamped.at(i).toLongLong(), given.at(i).toLongLong());
+}
+
+void TextQueriesTest::rangeToTheLargestOffsetCoversTheText_data()
+{
+    attributeRunHoldsItsOffset_data();
+}
+
+// Each control is asked the range to the largest offset only as far as its
+// text, and reads its text up to that offset once; the one-line fields, asked
+// directly, answer such a range and a query past the end as at the end too
+// (Qt's boxes do so over the bus only, where readers ask).
+void TextQueriesTest::rangeToTheLargestOffsetCoversTheText()
+{
+    QFETCH(QString, control);
+    const QString text = QStringLiteral("Имя файла тест");
+    QWidget *widget = TextControl(m_window.form(), control);
+    SetText(widget, text);
+    QAccessibleTextInterface *textInterface = QAccessible::queryAccessibleInterface(widget)->textInterface();
+    const int length = textInterface->characterCount();
+    const QVariantList range = ClampedTextQuery(QStringLiteral("GetRangeExtents"), {0, INT_MAX, 0u}, length);
+    QCOMPARE(range.at(1).toInt(), length);
+    const QVariantList textRange = ClampedTextQuery(QStringLiteral("GetText"), {0, INT_MAX}, length);
+    QCOMPARE(textInterface->text(textRange.at(0).toInt(), textRange.at(1).toInt()), text);
+    if (qobject_cast<QLineEdit *>(widget) == nullptr)
+        return;
+    QCOMPARE(textInterface->text(0, INT_MAX), text);
+    int start = 0;
+    int end = 0;
+    for (const int offset : {-1, length + 1, INT_MAX}) {
+        QCOMPARE(textInterface->textAtOffset(offset, QAccessible::WordBoundary, &start, &end),
+            QStringLiteral("тест"));
+        QCOMPARE(start, length - 4);
     }
 }
 

@@ -14,6 +14,14 @@ using test::PrintTo;
 const std::u16string Long5000 = std::u16string(4096, u'д') + std::u16string(904, u'x');
 const std::u16string First4096 = std::u16string(4096, u'д');
 
+std::u16string Repeated(std::u16string_view piece, std::size_t times)
+{
+    std::u16string text;
+    for (std::size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
 struct ListCase {
     const char *name;
     std::u16string text;
@@ -47,7 +55,14 @@ INSTANTIATE_TEST_SUITE_P(Lines, TextPhraseListTest,
         ListCase {"LongLineCut", Long5000 + u"\r\nb", {First4096, u"b"}},
         ListCase {"LongLastLineCut", u"a\r\n" + Long5000, {u"a", First4096}},
         ListCase {"LongLastLineWithBreakCut", Long5000 + u"\r\n", {First4096}},
-        ListCase {"ExactlyMaxLengthKept", First4096 + u"\r\n", {First4096}}),
+        ListCase {"ExactlyMaxLengthKept", First4096 + u"\r\n", {First4096}},
+        // The cut never parts the halves of a character outside the first
+        // plane: such a character at the cut is left out whole.
+        ListCase {"CutBeforeAPairAtTheEdge", std::u16string(4095, u'x') + u"\U0001F600y",
+            {std::u16string(4095, u'x')}},
+        ListCase {"CutAfterAPairBeforeTheEdge", std::u16string(4094, u'x') + u"\U0001F600y",
+            {std::u16string(4094, u'x') + u"\U0001F600"}},
+        ListCase {"AllPairsCutToWholeOnes", Repeated(u"\U0001F600", 2049), {Repeated(u"\U0001F600", 2048)}}),
     test::CaseName());
 
 TEST(TextPhraseListAppendTest, AppendsToWhatIsThere)

@@ -57,6 +57,20 @@ INSTANTIATE_TEST_SUITE_P(Users, EngineStartRefusalTest,
         Case {"root_engine_flag_inside_a_quote", Root(QStringLiteral("\"--lang=ru --no-sandbox\"")), true},
         Case {"root_engine_flag_after_a_tab", Root(QStringLiteral("--disable-gpu\t--no-sandbox")), true},
         Case {"root_engine_flag_after_the_end_of_switches", Root(QStringLiteral("-- --no-sandbox")), true},
+        // Every quote is dropped and only toggles quoting: a closing quote
+        // does not end the word, and an unclosed one runs to the end.
+        Case {"root_engine_flag_quoted_then_more", Root(QStringLiteral("\"--no-sandbox\"x")), true},
+        Case {"root_engine_flag_quoted_then_a_space", Root(QStringLiteral("\"--no-sandbox\" x")), false},
+        Case {"root_engine_flag_inside_an_unclosed_quote",
+            Root(QStringLiteral("--disable-gpu=\"a --no-sandbox")), true},
+        Case {"root_engine_flag_after_a_closed_quote",
+            Root(QStringLiteral("--disable-gpu=\"a b\" --no-sandbox")), false},
+        Case {"root_engine_flag_quoted_in_part", Root(QStringLiteral("--no-\"sandbox\"")), false},
+        Case {
+            "root_engine_flag_quoted_in_part_with_a_space", Root(QStringLiteral("--no-\"sand box\"")), true},
+        Case {"root_engine_flag_after_empty_quotes", Root(QStringLiteral("\"\"--no-sandbox")), false},
+        Case {"root_engine_flag_after_an_empty_word", Root(QStringLiteral("\"\" --no-sandbox")), false},
+        Case {"root_engine_flag_before_an_unclosed_quote", Root(QStringLiteral("--no-sandbox\"")), false},
         // The command line counts only after --webEngineArgs, and not at all
         // once the variable is set, even to nothing.
         Case {"root_command_line_alone", Root({}, {Off}), true},
@@ -75,8 +89,12 @@ TEST(EngineSwitchesTest, SplitsTheVariableAsTheEngineDoes)
         split(QStringLiteral("  --a   --b ")), (QStringList {QStringLiteral("--a"), QStringLiteral("--b")}));
     EXPECT_EQ(split(QStringLiteral("--a \"b c\" d")),
         (QStringList {QStringLiteral("--a"), QStringLiteral("b c"), QStringLiteral("d")}));
-    EXPECT_EQ(split(QStringLiteral("x\"y z")), (QStringList {QStringLiteral("x\"y"), QStringLiteral("z")}));
+    EXPECT_EQ(split(QStringLiteral("x\"y z")), QStringList {QStringLiteral("xy z")});
+    EXPECT_EQ(split(QStringLiteral("a\"b\"c d")), (QStringList {QStringLiteral("abc"), QStringLiteral("d")}));
     EXPECT_EQ(split(QStringLiteral("\"open")), QStringList {QStringLiteral("open")});
+    EXPECT_EQ(split(QStringLiteral("\"\" b")), (QStringList {QString(), QStringLiteral("b")}));
+    EXPECT_EQ(split(QStringLiteral("a \"\"")), QStringList {QStringLiteral("a")});
+    EXPECT_EQ(split(QStringLiteral("a\tb")), QStringList {QStringLiteral("a\tb")});
     EXPECT_TRUE(split(QString()).isEmpty());
 }
 
