@@ -32,7 +32,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from desktop import Timeout, end_process, wait_for  # noqa: E402
 from program import Layout  # noqa: E402
-from reader import descendants, find_window, held_value, spoken_name, text_of  # noqa: E402
+from reader import descendants, find_window, held_value, run_reader_test, spoken_name, text_of  # noqa: E402
 from run import PageServer  # noqa: E402
 from scenarios import SWITCHED_OFF  # noqa: E402
 
@@ -192,17 +192,8 @@ def run(program_path, ru_folder, layout_path, *arguments):
                 failures.append(f"the program ended with status {program.returncode} while being read")
         finally:
             end_process(program)
-    for failure in failures:
-        print("FAIL: " + failure)
-    print("FAIL" if failures else "PASS")
-    return 1 if failures else 0
+    return failures
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 4:
-        sys.exit(__doc__)
-    try:
-        sys.exit(run(*sys.argv[1:]))
-    except RuntimeError as error:
-        print(f"FAIL: {error}")
-        sys.exit(1)
+    run_reader_test(run, __doc__)

@@ -13,7 +13,10 @@ says "unselected" as the focus leaves. It writes a long batch (LONG_BATCH
 reviews, with ARGUMENTS that switch on the count): Orca must speak the
 progress while it goes on if it lasts longer than the news's interval,
 announce each stop that Tab reaches meanwhile, and speak the final count once,
-soon after the end. With VARDELLE_TEST_PAGES=FOLDER (the project's test
+soon after the end. It writes the batch again and stops it with Escape as
+its first progress news shows, before Orca has come to that news: Orca must
+say the stopped batch's count once, soon, and nothing of the progress after
+it. With VARDELLE_TEST_PAGES=FOLDER (the project's test
 pages), it serves the translation page, has the program load it and fails
 unless Tab from the pane into the page makes Orca name the page.
 
@@ -43,7 +46,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from accessibility_test import control, load_page  # noqa: E402
 from desktop import Timeout, end_process, wait_for  # noqa: E402
 from program import Layout  # noqa: E402
-from reader import find_window  # noqa: E402
+from reader import find_window, run_reader_test  # noqa: E402
 from run import PageServer  # noqa: E402
 from scenarios import SWITCHED_OFF  # noqa: E402
 
@@ -64,6 +67,7 @@ BATCH_NEWS = "Написано отзывов: 2"
 LONG_BATCH = 1_000_000
 LONG_BATCH_NEWS = f"Написано отзывов: {LONG_BATCH}"
 PROGRESS_NEWS = "Отзывы пишутся"
+STOPPED_NEWS = "Остановлено: написано отзывов"
 PROGRESS_INTERVAL_SECONDS = 5
 # How late Orca may speak what follows a key or the batch's end. A user
 # waits for less (half a second for a stop, a second for the count; on an
@@ -131,6 +135,20 @@ class OrcaLog:
             return wait_for(f"Orca to say {words!r}", heard, seconds)
         except Timeout:
             return None
+
+    def wait_for_event(self, words, seconds=SPEECH_SECONDS):
+        """Waits until Orca's log tells of an event whose line holds `words`,
+        as Orca receives it, before it handles it; True if it came."""
+
+        def received():
+            with self._lock:
+                text = b"".join(self._text).decode("utf-8", errors="replace")
+            return any("EVENT MANAGER: Queueing" in line and words in line for line in text.split("\n")[:-1])
+
+        try:
+            return wait_for(f"Orca to receive {words!r}", received, seconds)
+        except Timeout:
+            return False
 
     def mark(self):
         """Only what Orca says after this counts."""
@@ -303,6 +321,39 @@ def long_batch(log, program, window, layout, stops):
     return failures
 
 
+def batch_stopped_after_progress(log, window, layout):
+    """Writes LONG_BATCH reviews and stops them with Escape as soon as the
+    first progress news shows, before Orca, which runs behind a busy window,
+    has come to it: Orca must say the stopped batch's count once and soon,
+    and nothing of the progress after it. Returns the failures."""
+    focus(log, window, layout, "Button2")
+    log.mark()
+    start = log.read_up_to
+    key("space")
+    if not log.wait_for_event(f"[notification | {PROGRESS_NEWS}", PROGRESS_INTERVAL_SECONDS + SPEECH_SECONDS):
+        return ["the long batch showed no progress news"]
+    key("Escape")
+    ended = time.monotonic()
+    failures = []
+    said = log.wait_for(STOPPED_NEWS, COUNT_HEARD_SECONDS + 5)
+    if said is None:
+        return [f"after the batch was stopped, Orca did not say {STOPPED_NEWS!r}"]
+    heard_after = time.monotonic() - ended
+    print(f"{'stopped':<10} count heard {heard_after:.2f} s after Escape: {said!r}")
+    if heard_after > COUNT_HEARD_SECONDS:
+        failures.append(f"the stopped batch's count was heard {heard_after:.1f} s after Escape")
+    time.sleep(3)
+    spoken = log.spoken()[start:]
+    news = [words for words in spoken if STOPPED_NEWS in words or PROGRESS_NEWS in words]
+    print(f"{'':<10} news heard: {news!r}")
+    if log.count_since(start, STOPPED_NEWS) != 1:
+        failures.append(f"Orca said the stopped batch's count {log.count_since(start, STOPPED_NEWS)} times")
+    last_count = max(index for index, words in enumerate(spoken) if STOPPED_NEWS in words)
+    if any(PROGRESS_NEWS in words for words in spoken[last_count:]):
+        failures.append(f"Orca spoke the progress after the count: {news!r}")
+    return failures
+
+
 def said_until(log, words):
     """Every utterance from the mark on up to the first that holds `words`,
     or None when Orca does not say them."""
@@ -425,6 +476,7 @@ def run(program_path, ru_folder, layout_path, *arguments):
             failures += field_focus_moves(log, window, layout, stops)
             if "num" in stops:
                 failures += long_batch(log, program, window, layout, stops)
+                failures += batch_stopped_after_progress(log, window, layout)
             if os.environ.get("VARDELLE_TEST_PAGES"):
                 failures += page_stop(log, window, layout, os.environ["VARDELLE_TEST_PAGES"])
             if orca.poll() is not None:
@@ -436,17 +488,8 @@ def run(program_path, ru_folder, layout_path, *arguments):
                 end_process(process)
             stop_speech_server(environment)
             log.close()
-    for failure in failures:
-        print("FAIL: " + failure)
-    print("FAIL" if failures else "PASS")
-    return 1 if failures else 0
+    return failures
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 4:
-        sys.exit(__doc__)
-    try:
-        sys.exit(run(*sys.argv[1:]))
-    except RuntimeError as error:
-        print(f"FAIL: {error}")
-        sys.exit(1)
+    run_reader_test(run, __doc__)
