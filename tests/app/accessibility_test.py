@@ -38,6 +38,8 @@ from scenarios import SWITCHED_OFF  # noqa: E402
 
 # The engine's first start and the round trip, on a loaded machine.
 PAGE_SECONDS = 60
+# The test page's fields, by their labels, in the order of the page.
+PAGE_FIELDS = ("Исходный текст", "Выпустить перевод")
 
 
 def first_phrase(path):
@@ -168,9 +170,11 @@ def check_page(window, layout, pages):
     failures = []
     if page.name != "Перевод":
         failures.append(f"the page under the pane is named {page.name!r}, not by its title")
-    # The text box the review goes into, and the one that holds translations back.
-    if len(fields) != 2:
-        failures.append(f"the page under the pane holds {len(fields)} fields, not its two")
+    # The text box the review goes into, and the one that holds translations
+    # back, each named by its label.
+    names = [spoken_name(field) for field in fields]
+    if names != list(PAGE_FIELDS):
+        failures.append(f"the page under the pane holds the fields {names}, not {list(PAGE_FIELDS)}")
     return failures
 
 

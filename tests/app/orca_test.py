@@ -18,7 +18,7 @@ its first progress news shows, before Orca has come to that news: Orca must
 say the stopped batch's count once, soon, and nothing of the progress after
 it. With VARDELLE_TEST_PAGES=FOLDER (the project's test
 pages), it serves the translation page, has the program load it and fails
-unless Tab from the pane into the page makes Orca name the page.
+unless Orca names each of the page's fields as Tab and Shift+Tab reach it.
 
 It needs a display and a session bus of its own, Debian's orca,
 speech-dispatcher, espeak-ng and python3-pyatspi, openbox and xdotool:
@@ -31,7 +31,6 @@ keeps a copy of Orca's debug log.
 """
 
 import os
-import re
 import shutil
 import signal
 import subprocess
@@ -43,7 +42,7 @@ import tty
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from accessibility_test import control, load_page  # noqa: E402
+from accessibility_test import PAGE_FIELDS, control, load_page  # noqa: E402
 from desktop import Timeout, end_process, wait_for  # noqa: E402
 from program import Layout  # noqa: E402
 from reader import find_window, run_reader_test  # noqa: E402
@@ -54,10 +53,6 @@ from scenarios import SWITCHED_OFF  # noqa: E402
 ORCA_START_SECONDS = 120
 SPEECH_SECONDS = 20
 
-# The test page's title as Orca speaks the page: "Перевод", or, once an
-# element of the page has had the focus, how many times and which (the page
-# renames itself so).
-PAGE_TITLE = re.compile(r"^'(Перевод|\d+ \w+) ")
 # What each command says when it has done its work.
 ONE_REVIEW_NEWS = "Отзыв написан"
 BATCH_NEWS = "Написано отзывов: 2"
@@ -113,11 +108,14 @@ class OrcaLog:
             with self._lock:
                 self._text.append(chunk)
 
-    def spoken(self):
+    def lines(self):
+        """Every whole line of the log so far."""
         with self._lock:
             text = b"".join(self._text).decode("utf-8", errors="replace")
-        lines = text.split("\n")[:-1]  # the last one is not whole yet
-        return [line.split("SPEECH OUTPUT: ", 1)[1] for line in lines if "SPEECH OUTPUT: " in line]
+        return text.split("\n")[:-1]  # the last one is not whole yet
+
+    def spoken(self):
+        return [line.split("SPEECH OUTPUT: ", 1)[1] for line in self.lines() if "SPEECH OUTPUT: " in line]
 
     def wait_for(self, words, seconds=SPEECH_SECONDS):
         """The first utterance from now on that holds `words`, or None."""
@@ -136,14 +134,13 @@ class OrcaLog:
         except Timeout:
             return None
 
-    def wait_for_event(self, words, seconds=SPEECH_SECONDS):
-        """Waits until Orca's log tells of an event whose line holds `words`,
-        as Orca receives it, before it handles it; True if it came."""
+    def wait_for_event(self, words, after, seconds=SPEECH_SECONDS):
+        """Waits until Orca's log, from line `after` on, tells of an event
+        whose line holds `words`, as Orca receives it, before it handles it;
+        True if it came."""
 
         def received():
-            with self._lock:
-                text = b"".join(self._text).decode("utf-8", errors="replace")
-            return any("EVENT MANAGER: Queueing" in line and words in line for line in text.split("\n")[:-1])
+            return any("EVENT MANAGER: Queueing" in line and words in line for line in self.lines()[after:])
 
         try:
             return wait_for(f"Orca to receive {words!r}", received, seconds)
@@ -329,8 +326,9 @@ def batch_stopped_after_progress(log, window, layout):
     focus(log, window, layout, "Button2")
     log.mark()
     start = log.read_up_to
+    lines = len(log.lines())
     key("space")
-    if not log.wait_for_event(f"[notification | {PROGRESS_NEWS}", PROGRESS_INTERVAL_SECONDS + SPEECH_SECONDS):
+    if not log.wait_for_event(f"[notification | {PROGRESS_NEWS}", lines, PROGRESS_INTERVAL_SECONDS + SPEECH_SECONDS):
         return ["the long batch showed no progress news"]
     key("Escape")
     ended = time.monotonic()
@@ -394,9 +392,10 @@ def field_focus_moves(log, window, layout, stops):
 
 
 def page_stop(log, window, layout, pages):
-    """Tab from the pane into the loaded test page: Orca names the page by
-    its title, where the page was once out of its reach and it said only
-    "tab". Returns the failures."""
+    """Tab from the pane into the loaded test page, on to its next field and
+    Shift+Tab back: Orca names each field by its label as the focus comes to
+    it, where it once named the page while the focus was in a field, and then
+    nothing. Returns the failures."""
     server = PageServer(pages)
     try:
         load_page(window, layout, server.address())
@@ -404,19 +403,15 @@ def page_stop(log, window, layout, pages):
         server.close()
     control(window, layout, "wb1").queryComponent().grabFocus()
     log.wait_for(layout["wb1"].spoken_name)
-    log.mark()
-    key("Tab")
-
-    def page_named():
-        said = log.spoken()[log.read_up_to :]
-        return next((words for words in said if PAGE_TITLE.match(words)), None)
-
-    try:
-        said = wait_for("Orca to name the page", page_named, SPEECH_SECONDS)
-    except Timeout:
-        said = None
-    print(f"{'page':<10} {said!r}" if said else f"{'page':<10} (said {log.spoken()[log.read_up_to:]!r})")
-    return [] if said else ["page: Tab from the pane into the page did not make Orca name the page"]
+    failures = []
+    for name, field in (("Tab", PAGE_FIELDS[0]), ("Tab", PAGE_FIELDS[1]), ("shift+Tab", PAGE_FIELDS[0])):
+        log.mark()
+        key(name)
+        said = log.wait_for(field)
+        print(f"{'page':<10} {name}: {said!r}" if said else f"{'page':<10} {name}: (said {log.spoken()[log.read_up_to:]!r})")
+        if said is None:
+            failures.append(f"page: after {name} Orca did not name the field {field!r}")
+    return failures
 
 
 def stop_speech_server(environment):

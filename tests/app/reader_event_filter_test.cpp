@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <initializer_list>
 #include <memory>
 
 using namespace vardelle;
@@ -51,6 +52,36 @@ public:
 
 private:
     mutable bool m_sentOn = false;
+};
+
+// A page's element as the page engine gives it to readers: no object of the
+// program's, a role, a focus of its own, a parent.
+class PageElement final : public QAccessibleInterface {
+public:
+    PageElement(QAccessible::Role role, PageElement *parent) : m_role(role), m_parent(parent) { }
+    bool isValid() const override { return true; }
+    QObject *object() const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return m_parent; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text) const override { return {}; }
+    void setText(QAccessible::Text, const QString &) override { }
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return m_role; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.focused = focused;
+        return state;
+    }
+
+    bool focused = false;
+
+private:
+    QAccessible::Role m_role;
+    PageElement *m_parent;
 };
 
 } // namespace
@@ -142,6 +173,38 @@ private slots:
             QVERIFY(quietCaret.send());
         }
         QVERIFY(quietSelection.send());
+    }
+
+    // Tab into a page and on to its next field, as the page engine tells of
+    // it: a reader hears of each field's focus, and of nothing before it.
+    void pageFocusIsToldInOrder()
+    {
+        // Registered, the elements belong to Qt, which deletes them at the end.
+        auto *document = new PageElement(QAccessible::WebDocument, nullptr);
+        auto *source = new PageElement(QAccessible::EditableText, document);
+        auto *next = new PageElement(QAccessible::EditableText, document);
+        for (QAccessibleInterface *element :
+            std::initializer_list<QAccessibleInterface *> {document, source, next})
+            QAccessible::registerAccessibleInterface(element);
+
+        source->focused = true;
+        QVERIFY(!Watched<QAccessibleTextCursorEvent>(source, 0).send());
+        QVERIFY(Watched<QAccessibleEvent>(source, QAccessible::Focus).send());
+        QVERIFY(!Watched<QAccessibleEvent>(document, QAccessible::Focus).send());
+        QVERIFY(Watched<QAccessibleTextCursorEvent>(source, 3).send());
+
+        source->focused = false;
+        next->focused = true;
+        QVERIFY(!Watched<QAccessibleTextCursorEvent>(next, 0).send());
+        QVERIFY(Watched<QAccessibleEvent>(next, QAccessible::Focus).send());
+        QVERIFY(Watched<QAccessibleTextCursorEvent>(next, 1).send());
+
+        // A document that holds the focus itself is told of; a box of the
+        // window's tells of its caret whether it has the focus or not.
+        next->focused = false;
+        document->focused = true;
+        QVERIFY(Watched<QAccessibleEvent>(document, QAccessible::Focus).send());
+        QVERIFY(Watched<QAccessibleTextCursorEvent>(box(), 0).send());
     }
 
 private:
