@@ -173,6 +173,12 @@ def private_home(home):
         settings.writelines(lines)
     with open(os.path.join(home, ".asoundrc"), "w", encoding="utf-8") as alsa:
         alsa.write("pcm.!default { type null }\n")
+    # Orca gives up when its start (its speech's above all) takes longer
+    # than ten seconds, as it can on a loaded machine.
+    orca_data = os.path.join(home, ".local", "share", "orca")
+    os.makedirs(orca_data)
+    with open(os.path.join(orca_data, "orca-customizations.py"), "w", encoding="utf-8") as customizations:
+        customizations.write(f"import orca.settings\norca.settings.timeoutTime = {ORCA_START_SECONDS}\n")
     runtime = os.path.join(home, "runtime")
     os.mkdir(runtime, 0o700)
     return dict(
