@@ -27,6 +27,7 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
@@ -134,16 +135,29 @@ def control(window, layout, stop):
     return found[0]
 
 
+def unless_busy(call):
+    """What `call` answers, or None when the program gave no answer in time:
+    it answers nothing while the page engine starts, which on a loaded
+    machine takes longer than the bus waits for an answer."""
+    try:
+        return call()
+    except GLib.Error as error:
+        if error.domain != "atspi_error":
+            raise
+        return None
+
+
 def load_page(window, layout, address):
     """The round trip through the page at `address`, started as a user starts
     it (address, tick, the one-review button) over AT-SPI; returns once the
     translation is in Memo8."""
     control(window, layout, "translate").queryEditableText().setTextContents(address)
     control(window, layout, "perevodcheck").queryAction().doAction(0)
-    control(window, layout, "Button1").queryAction().doAction(0)
     translations = control(window, layout, "Memo8")
     before = text_of(translations)
-    wait_for("the translation in Memo8", lambda: text_of(translations) != before, PAGE_SECONDS)
+    press = control(window, layout, "Button1").queryAction()
+    unless_busy(lambda: press.doAction(0))
+    wait_for("the translation in Memo8", lambda: unless_busy(lambda: text_of(translations) != before), PAGE_SECONDS)
 
 
 def check_page(window, layout, pages):
