@@ -77,6 +77,12 @@ TABS_DURING_BATCH_SECONDS = 1.5
 BOX_EMPTIED_SECONDS = 90
 
 
+# Orca ends every other Orca of its user as it starts, on the whole machine:
+# two tests at once (of two checkouts) would end each other's. Where it may
+# (as root), it runs with processes of its own, and sees no other Orca.
+ALONE = ["unshare", "--pid", "--fork", "--kill-child", "--mount-proc"] if os.geteuid() == 0 else []
+
+
 class OrcaLog:
     """What Orca says, from its debug log as it writes it: one entry an
     utterance. Orca writes the log through a pseudo-terminal, the one kind of
@@ -454,7 +460,7 @@ def run(program_path, ru_folder, layout_path, *arguments):
             processes.append(program)
             window = find_window(program)
             orca = subprocess.Popen(
-                ["orca", "--replace", "--debug-file", log.path],
+                ALONE + ["orca", "--replace", "--debug-file", log.path],
                 env=environment,
                 stdin=subprocess.DEVNULL,
                 stdout=subprocess.DEVNULL,
