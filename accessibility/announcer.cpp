@@ -12,45 +12,53 @@ namespace {
 
 constexpr int Margin = 3;
 
-} // namespace
-
-Announcer::Announcer(QWidget &window, const QRect &place) : QLabel(&window), m_place(place)
+// A balloon holding `news`, named by it before a reader can learn of it.
+QLabel *NewBalloon(QWidget &window, const QString &news)
 {
-    setObjectName(AnnouncerName);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-    setForegroundRole(QPalette::ToolTipText);
-    setBackgroundRole(QPalette::ToolTipBase);
-    setAutoFillBackground(true);
-    setFrameStyle(QFrame::Box | QFrame::Plain);
-    setMargin(Margin);
-    setWordWrap(true);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTextFormat(Qt::PlainText);
-    hide();
-    m_hideTimer.setSingleShot(true);
-    m_hideTimer.setInterval(ShownMilliseconds);
-    connect(&m_hideTimer, &QTimer::timeout, this, &QWidget::hide);
+    auto *balloon = new QLabel(&window);
+    balloon->setObjectName(AnnouncerName);
+    balloon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    balloon->setFocusPolicy(Qt::NoFocus);
+    balloon->setForegroundRole(QPalette::ToolTipText);
+    balloon->setBackgroundRole(QPalette::ToolTipBase);
+    balloon->setAutoFillBackground(true);
+    balloon->setFrameStyle(QFrame::Box | QFrame::Plain);
+    balloon->setMargin(Margin);
+    balloon->setWordWrap(true);
+    balloon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    balloon->setTextFormat(Qt::PlainText);
+    balloon->setAccessibleName(news);
+    balloon->setText(news);
+    return balloon;
 }
 
+} // namespace
+
+Announcer::Announcer(QWidget &window, const QRect &place) : QObject(&window), m_window(window), m_place(place)
+{
+    m_hideTimer.setSingleShot(true);
+    m_hideTimer.setInterval(ShownMilliseconds);
+    connect(&m_hideTimer, &QTimer::timeout, this, [this] {
+        if (m_balloon)
+            m_balloon->hide();
+    });
+}
+
+// Showing the balloon tells a reader that it appears, once.
 void Announcer::announce(const QString &news)
 {
-    setText(news);
-    setAccessibleName(news);
+    delete m_balloon;
+    m_balloon = NewBalloon(m_window, news);
     fitIntoPlace();
-    show();
-    raise();
-    // A label tells no reader that it appears, and one already showing would
-    // not appear again: say so each time.
-    QAccessibleEvent shown(this, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    m_balloon->show();
+    m_balloon->raise();
     m_hideTimer.start();
 }
 
 void Announcer::setPlace(const QRect &place)
 {
     m_place = place;
-    if (isVisible())
+    if (m_balloon && m_balloon->isVisible())
         fitIntoPlace();
 }
 
@@ -58,9 +66,9 @@ void Announcer::setPlace(const QRect &place)
 // the window's edge.
 void Announcer::fitIntoPlace()
 {
-    const int width = std::min(sizeHint().width(), m_place.width());
-    const int height = std::min(heightForWidth(width), m_place.height());
-    setGeometry(m_place.right() + 1 - width, m_place.top(), width, height);
+    const int width = std::min(m_balloon->sizeHint().width(), m_place.width());
+    const int height = std::min(m_balloon->heightForWidth(width), m_place.height());
+    m_balloon->setGeometry(m_place.right() + 1 - width, m_place.top(), width, height);
 }
 
 } // namespace vardelle

@@ -2,8 +2,12 @@
 
 #include <QLabel>
 #include <QLatin1String>
+#include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QTimer>
+
+class QWidget;
 
 namespace vardelle {
 
@@ -18,7 +22,13 @@ inline constexpr QLatin1String AnnouncerName("announcer");
 // balloon drawn like a tool tip. The balloon is part of the window, in a
 // corner that holds no control: it covers nothing the user may click or read
 // next, every click goes through it, and it moves and goes with the window.
-class Announcer final : public QLabel {
+//
+// Each news is a balloon of its own, whose words never change: a reader runs
+// behind a busy window and reads an object's name only when it comes to the
+// event, so news written over an earlier one would be spoken for both. A news
+// that a newer one replaces goes with its balloon, and a reader that had not
+// come to it yet passes it over.
+class Announcer final : public QObject {
     Q_OBJECT
 
 public:
@@ -35,11 +45,15 @@ public:
     void announce(const QString &news);
     // Moves the balloon's room, and the balloon if it shows.
     void setPlace(const QRect &place);
+    // The latest news's balloon, shown or gone by its time; none before the first.
+    QLabel *balloon() const { return m_balloon; }
 
 private:
     void fitIntoPlace();
 
+    QWidget &m_window;
     QRect m_place;
+    QPointer<QLabel> m_balloon; // a child of the window
     QTimer m_hideTimer {this};
 };
 

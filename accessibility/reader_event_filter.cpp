@@ -11,6 +11,7 @@ namespace {
 
 QAccessible::UpdateHandler earlierHandler = nullptr;
 const QObject *quietField = nullptr;
+QAccessible::Id focusTold = 0; // what readers were last told has the focus
 
 // Whether `event` tells of a change too long to send.
 bool IsLongTextChange(const QAccessibleEvent &event)
@@ -57,10 +58,45 @@ bool IsQuietSelection(const QAccessibleEvent &event)
         && event.object() == quietField;
 }
 
+bool InPage(QAccessibleInterface *element)
+{
+    for (QAccessibleInterface *up = element; up != nullptr; up = up->parent()) {
+        if (up->role() == QAccessible::WebDocument)
+            return true;
+    }
+    return false;
+}
+
+// The page engine tells of the focus in an order that misleads a reader
+// (Qt WebEngine 6.4). As Tab brings the focus into a page, it tells of the
+// page's document after the field that has the focus, and the reader names
+// the page where the user is in the field; as Tab moves between fields, it
+// tells of the caret in the next field before its focus, and the reader,
+// taking the caret for the focus, names neither. The document's news is kept
+// back while it does not hold the focus, and a field's caret until the
+// field's focus has been told.
+bool MisleadsOnPageFocus(QAccessibleEvent &event)
+{
+    const bool focus = event.type() == QAccessible::Focus;
+    if (!focus && event.type() != QAccessible::TextCaretMoved)
+        return false;
+    QAccessibleInterface *target = event.accessibleInterface();
+    if (target == nullptr)
+        return false;
+    if (focus)
+        return target->role() == QAccessible::WebDocument && !target->state().focused;
+    return QAccessible::uniqueId(target) != focusTold && InPage(target);
+}
+
 void SendUnlessFiltered(QAccessibleEvent *event)
 {
-    if (!IsLongTextChange(*event) && !IsQuietSelection(*event))
-        SendOn(event);
+    if (IsLongTextChange(*event) || IsQuietSelection(*event) || MisleadsOnPageFocus(*event))
+        return;
+    if (event->type() == QAccessible::Focus) {
+        if (QAccessibleInterface *focused = event->accessibleInterface())
+            focusTold = QAccessible::uniqueId(focused);
+    }
+    SendOn(event);
 }
 
 } // namespace

@@ -16,6 +16,9 @@ namespace vardelle {
 //   The reader hears what a command did from its news, and reads a box
 //   afresh when the user comes to it.
 // - The selection changes of a field while a QuietSelection names it.
+// - What the page engine tells of the focus out of order: its document's
+//   focus while a field in it has the focus, and a field's caret before the
+//   field's focus.
 inline constexpr qsizetype LongestTextChangeSent = 8192;
 
 // From now on, for the rest of the program: once, from SetUpForReaders.

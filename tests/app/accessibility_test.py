@@ -29,17 +29,20 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from desktop import Timeout, end_process, wait_for  # noqa: E402
 from program import Layout  # noqa: E402
-from reader import descendants, find_window, held_value, spoken_name, text_of  # noqa: E402
+from reader import descendants, find_window, held_value, run_reader_test, spoken_name, text_of  # noqa: E402
 from run import PageServer  # noqa: E402
 from scenarios import SWITCHED_OFF  # noqa: E402
 
 # The engine's first start and the round trip, on a loaded machine.
 PAGE_SECONDS = 60
+# The test page's fields, by their labels, in the order of the page.
+PAGE_FIELDS = ("Исходный текст", "Выпустить перевод")
 
 
 def first_phrase(path):
@@ -167,16 +170,29 @@ def control(window, layout, stop):
     return found[0]
 
 
+def unless_busy(call):
+    """What `call` answers, or None when the program gave no answer in time:
+    it answers nothing while the page engine starts, which on a loaded
+    machine takes longer than the bus waits for an answer."""
+    try:
+        return call()
+    except GLib.Error as error:
+        if error.domain != "atspi_error":
+            raise
+        return None
+
+
 def load_page(window, layout, address):
     """The round trip through the page at `address`, started as a user starts
     it (address, tick, the one-review button) over AT-SPI; returns once the
     translation is in Memo8."""
     control(window, layout, "translate").queryEditableText().setTextContents(address)
     control(window, layout, "perevodcheck").queryAction().doAction(0)
-    control(window, layout, "Button1").queryAction().doAction(0)
     translations = control(window, layout, "Memo8")
     before = text_of(translations)
-    wait_for("the translation in Memo8", lambda: text_of(translations) != before, PAGE_SECONDS)
+    press = control(window, layout, "Button1").queryAction()
+    unless_busy(lambda: press.doAction(0))
+    wait_for("the translation in Memo8", lambda: unless_busy(lambda: text_of(translations) != before), PAGE_SECONDS)
 
 
 def check_page(window, layout, pages):
@@ -203,9 +219,11 @@ def check_page(window, layout, pages):
     failures = []
     if page.name != "Перевод":
         failures.append(f"the page under the pane is named {page.name!r}, not by its title")
-    # The text box the review goes into, and the one that holds translations back.
-    if len(fields) != 2:
-        failures.append(f"the page under the pane holds {len(fields)} fields, not its two")
+    # The text box the review goes into, and the one that holds translations
+    # back, each named by its label.
+    names = [spoken_name(field) for field in fields]
+    if names != list(PAGE_FIELDS):
+        failures.append(f"the page under the pane holds the fields {names}, not {list(PAGE_FIELDS)}")
     return failures
 
 
@@ -228,17 +246,8 @@ def run(program_path, ru_folder, layout_path, *arguments):
                 failures.append(f"the program ended with status {program.returncode} while being read")
         finally:
             end_process(program)
-    for failure in failures:
-        print("FAIL: " + failure)
-    print("FAIL" if failures else "PASS")
-    return 1 if failures else 0
+    return failures
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 4:
-        sys.exit(__doc__)
-    try:
-        sys.exit(run(*sys.argv[1:]))
-    except RuntimeError as error:
-        print(f"FAIL: {error}")
-        sys.exit(1)
+    run_reader_test(run, __doc__)

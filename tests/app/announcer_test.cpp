@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -34,7 +35,7 @@ struct Heard {
     bool visible;
 };
 
-Heard WhatAReaderHears(Announcer &balloon)
+Heard WhatAReaderHears(QLabel &balloon)
 {
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&balloon);
     return {accessible->role(), accessible->text(QAccessible::Name), !accessible->state().invisible};
@@ -130,13 +131,20 @@ private slots:
     }
 
     // Two results in a row: the later replaces the earlier for eyes and ears.
+    // The earlier balloon goes rather than take the later words: a reader
+    // that comes late to the earlier news finds it gone, and does not speak
+    // the later news twice.
     void laterNewsReplacesEarlier()
     {
         run(Command::OneReview);
+        const QPointer<QLabel> earlier = balloon();
+        QCOMPARE(WhatAReaderHears(*earlier).name, QStringLiteral("Отзыв написан"));
         run(Command::Batch);
+        QVERIFY(earlier.isNull());
         auto *balloon = this->balloon();
         QCOMPARE(balloon->text(), QStringLiteral("Написано отзывов: 2"));
         QCOMPARE(WhatAReaderHears(*balloon).name, QStringLiteral("Написано отзывов: 2"));
+        QCOMPARE(m_window->form().findChildren<QLabel *>(balloon->objectName()).size(), 1);
     }
 
     // A batch stopped by Escape is not heard as a finished one: the news says
@@ -174,9 +182,7 @@ private slots:
         control<QLineEdit>("fname")->setText(fileName);
         run(command);
         QCOMPARE(m_window->failures().all().size(), 1);
-        auto *balloon = this->balloon();
-        QVERIFY(!balloon->isVisible());
-        QVERIFY(!WhatAReaderHears(*balloon).visible);
+        QVERIFY(balloon() == nullptr);
     }
 
     // The balloon stays for ShownMilliseconds from the latest news, then goes;
@@ -185,7 +191,7 @@ private slots:
     {
         run(Command::OneReview);
         auto *balloon = this->balloon();
-        auto *hiding = balloon->findChild<QTimer *>();
+        auto *hiding = m_window->form().findChild<Announcer *>()->findChild<QTimer *>();
         QVERIFY(hiding != nullptr);
         QVERIFY(hiding->isActive());
         QVERIFY(hiding->isSingleShot());
@@ -216,10 +222,10 @@ private:
     {
         return m_window->control<Control>(name);
     }
-    Announcer *balloon() const { return m_window->form().findChild<Announcer *>(); }
+    QLabel *balloon() const { return m_window->form().findChild<Announcer *>()->balloon(); }
 
     // The window's controls that the balloon lies over, in its window's pixels.
-    QStringList controlsUnder(const Announcer &balloon) const
+    QStringList controlsUnder(const QLabel &balloon) const
     {
         const QRect covered(balloon.mapToGlobal(QPoint(0, 0)), balloon.size());
         QStringList under;

@@ -13,9 +13,12 @@ says "unselected" as the focus leaves. It writes a long batch (LONG_BATCH
 reviews, with ARGUMENTS that switch on the count): Orca must speak the
 progress while it goes on if it lasts longer than the news's interval,
 announce each stop that Tab reaches meanwhile, and speak the final count once,
-soon after the end. With VARDELLE_TEST_PAGES=FOLDER (the project's test
+soon after the end. It writes the batch again and stops it with Escape as
+its first progress news shows, before Orca has come to that news: Orca must
+say the stopped batch's count once, soon, and nothing of the progress after
+it. With VARDELLE_TEST_PAGES=FOLDER (the project's test
 pages), it serves the translation page, has the program load it and fails
-unless Tab from the pane into the page makes Orca name the page.
+unless Orca names each of the page's fields as Tab and Shift+Tab reach it.
 
 It needs a display and a session bus of its own, Debian's orca,
 speech-dispatcher, espeak-ng and python3-pyatspi, openbox and xdotool:
@@ -28,7 +31,6 @@ keeps a copy of Orca's debug log.
 """
 
 import os
-import re
 import shutil
 import signal
 import subprocess
@@ -40,10 +42,10 @@ import tty
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from accessibility_test import control, load_page  # noqa: E402
+from accessibility_test import PAGE_FIELDS, control, load_page  # noqa: E402
 from desktop import Timeout, end_process, wait_for  # noqa: E402
 from program import Layout  # noqa: E402
-from reader import find_window  # noqa: E402
+from reader import find_window, run_reader_test  # noqa: E402
 from run import PageServer  # noqa: E402
 from scenarios import SWITCHED_OFF  # noqa: E402
 
@@ -51,10 +53,6 @@ from scenarios import SWITCHED_OFF  # noqa: E402
 ORCA_START_SECONDS = 120
 SPEECH_SECONDS = 20
 
-# The test page's title as Orca speaks the page: "Перевод", or, once an
-# element of the page has had the focus, how many times and which (the page
-# renames itself so).
-PAGE_TITLE = re.compile(r"^'(Перевод|\d+ \w+) ")
 # What each command says when it has done its work.
 ONE_REVIEW_NEWS = "Отзыв написан"
 BATCH_NEWS = "Написано отзывов: 2"
@@ -64,6 +62,7 @@ BATCH_NEWS = "Написано отзывов: 2"
 LONG_BATCH = 1_000_000
 LONG_BATCH_NEWS = f"Написано отзывов: {LONG_BATCH}"
 PROGRESS_NEWS = "Отзывы пишутся"
+STOPPED_NEWS = "Остановлено: написано отзывов"
 PROGRESS_INTERVAL_SECONDS = 5
 # How late Orca may speak what follows a key or the batch's end. A user
 # waits for less (half a second for a stop, a second for the count; on an
@@ -76,6 +75,12 @@ TABS_DURING_BATCH_SECONDS = 1.5
 # Emptying a box of a million reviews takes the window about a second, and
 # much longer in a build with the sanitizers.
 BOX_EMPTIED_SECONDS = 90
+
+
+# Orca ends every other Orca of its user as it starts, on the whole machine:
+# two tests at once (of two checkouts) would end each other's. Where it may
+# (as root), it runs with processes of its own, and sees no other Orca.
+ALONE = ["unshare", "--pid", "--fork", "--kill-child", "--mount-proc"] if os.geteuid() == 0 else []
 
 
 class OrcaLog:
@@ -109,11 +114,14 @@ class OrcaLog:
             with self._lock:
                 self._text.append(chunk)
 
-    def spoken(self):
+    def lines(self):
+        """Every whole line of the log so far."""
         with self._lock:
             text = b"".join(self._text).decode("utf-8", errors="replace")
-        lines = text.split("\n")[:-1]  # the last one is not whole yet
-        return [line.split("SPEECH OUTPUT: ", 1)[1] for line in lines if "SPEECH OUTPUT: " in line]
+        return text.split("\n")[:-1]  # the last one is not whole yet
+
+    def spoken(self):
+        return [line.split("SPEECH OUTPUT: ", 1)[1] for line in self.lines() if "SPEECH OUTPUT: " in line]
 
     def wait_for(self, words, seconds=SPEECH_SECONDS):
         """The first utterance from now on that holds `words`, or None."""
@@ -131,6 +139,19 @@ class OrcaLog:
             return wait_for(f"Orca to say {words!r}", heard, seconds)
         except Timeout:
             return None
+
+    def wait_for_event(self, words, after, seconds=SPEECH_SECONDS):
+        """Waits until Orca's log, from line `after` on, tells of an event
+        whose line holds `words`, as Orca receives it, before it handles it;
+        True if it came."""
+
+        def received():
+            return any("EVENT MANAGER: Queueing" in line and words in line for line in self.lines()[after:])
+
+        try:
+            return wait_for(f"Orca to receive {words!r}", received, seconds)
+        except Timeout:
+            return False
 
     def mark(self):
         """Only what Orca says after this counts."""
@@ -158,6 +179,12 @@ def private_home(home):
         settings.writelines(lines)
     with open(os.path.join(home, ".asoundrc"), "w", encoding="utf-8") as alsa:
         alsa.write("pcm.!default { type null }\n")
+    # Orca gives up when its start (its speech's above all) takes longer
+    # than ten seconds, as it can on a loaded machine.
+    orca_data = os.path.join(home, ".local", "share", "orca")
+    os.makedirs(orca_data)
+    with open(os.path.join(orca_data, "orca-customizations.py"), "w", encoding="utf-8") as customizations:
+        customizations.write(f"import orca.settings\norca.settings.timeoutTime = {ORCA_START_SECONDS}\n")
     runtime = os.path.join(home, "runtime")
     os.mkdir(runtime, 0o700)
     return dict(
@@ -303,6 +330,40 @@ def long_batch(log, program, window, layout, stops):
     return failures
 
 
+def batch_stopped_after_progress(log, window, layout):
+    """Writes LONG_BATCH reviews and stops them with Escape as soon as the
+    first progress news shows, before Orca, which runs behind a busy window,
+    has come to it: Orca must say the stopped batch's count once and soon,
+    and nothing of the progress after it. Returns the failures."""
+    focus(log, window, layout, "Button2")
+    log.mark()
+    start = log.read_up_to
+    lines = len(log.lines())
+    key("space")
+    if not log.wait_for_event(f"[notification | {PROGRESS_NEWS}", lines, PROGRESS_INTERVAL_SECONDS + SPEECH_SECONDS):
+        return ["the long batch showed no progress news"]
+    key("Escape")
+    ended = time.monotonic()
+    failures = []
+    said = log.wait_for(STOPPED_NEWS, COUNT_HEARD_SECONDS + 5)
+    if said is None:
+        return [f"after the batch was stopped, Orca did not say {STOPPED_NEWS!r}"]
+    heard_after = time.monotonic() - ended
+    print(f"{'stopped':<10} count heard {heard_after:.2f} s after Escape: {said!r}")
+    if heard_after > COUNT_HEARD_SECONDS:
+        failures.append(f"the stopped batch's count was heard {heard_after:.1f} s after Escape")
+    time.sleep(3)
+    spoken = log.spoken()[start:]
+    news = [words for words in spoken if STOPPED_NEWS in words or PROGRESS_NEWS in words]
+    print(f"{'':<10} news heard: {news!r}")
+    if log.count_since(start, STOPPED_NEWS) != 1:
+        failures.append(f"Orca said the stopped batch's count {log.count_since(start, STOPPED_NEWS)} times")
+    last_count = max(index for index, words in enumerate(spoken) if STOPPED_NEWS in words)
+    if any(PROGRESS_NEWS in words for words in spoken[last_count:]):
+        failures.append(f"Orca spoke the progress after the count: {news!r}")
+    return failures
+
+
 def said_until(log, words):
     """Every utterance from the mark on up to the first that holds `words`,
     or None when Orca does not say them."""
@@ -343,9 +404,10 @@ def field_focus_moves(log, window, layout, stops):
 
 
 def page_stop(log, window, layout, pages):
-    """Tab from the pane into the loaded test page: Orca names the page by
-    its title, where the page was once out of its reach and it said only
-    "tab". Returns the failures."""
+    """Tab from the pane into the loaded test page, on to its next field and
+    Shift+Tab back: Orca names each field by its label as the focus comes to
+    it, where it once named the page while the focus was in a field, and then
+    nothing. Returns the failures."""
     server = PageServer(pages)
     try:
         load_page(window, layout, server.address())
@@ -353,19 +415,15 @@ def page_stop(log, window, layout, pages):
         server.close()
     control(window, layout, "wb1").queryComponent().grabFocus()
     log.wait_for(layout["wb1"].spoken_name)
-    log.mark()
-    key("Tab")
-
-    def page_named():
-        said = log.spoken()[log.read_up_to :]
-        return next((words for words in said if PAGE_TITLE.match(words)), None)
-
-    try:
-        said = wait_for("Orca to name the page", page_named, SPEECH_SECONDS)
-    except Timeout:
-        said = None
-    print(f"{'page':<10} {said!r}" if said else f"{'page':<10} (said {log.spoken()[log.read_up_to:]!r})")
-    return [] if said else ["page: Tab from the pane into the page did not make Orca name the page"]
+    failures = []
+    for name, field in (("Tab", PAGE_FIELDS[0]), ("Tab", PAGE_FIELDS[1]), ("shift+Tab", PAGE_FIELDS[0])):
+        log.mark()
+        key(name)
+        said = log.wait_for(field)
+        print(f"{'page':<10} {name}: {said!r}" if said else f"{'page':<10} {name}: (said {log.spoken()[log.read_up_to:]!r})")
+        if said is None:
+            failures.append(f"page: after {name} Orca did not name the field {field!r}")
+    return failures
 
 
 def stop_speech_server(environment):
@@ -402,7 +460,7 @@ def run(program_path, ru_folder, layout_path, *arguments):
             processes.append(program)
             window = find_window(program)
             orca = subprocess.Popen(
-                ["orca", "--replace", "--debug-file", log.path],
+                ALONE + ["orca", "--replace", "--debug-file", log.path],
                 env=environment,
                 stdin=subprocess.DEVNULL,
                 stdout=subprocess.DEVNULL,
@@ -425,6 +483,7 @@ def run(program_path, ru_folder, layout_path, *arguments):
             failures += field_focus_moves(log, window, layout, stops)
             if "num" in stops:
                 failures += long_batch(log, program, window, layout, stops)
+                failures += batch_stopped_after_progress(log, window, layout)
             if os.environ.get("VARDELLE_TEST_PAGES"):
                 failures += page_stop(log, window, layout, os.environ["VARDELLE_TEST_PAGES"])
             if orca.poll() is not None:
@@ -436,17 +495,8 @@ def run(program_path, ru_folder, layout_path, *arguments):
                 end_process(process)
             stop_speech_server(environment)
             log.close()
-    for failure in failures:
-        print("FAIL: " + failure)
-    print("FAIL" if failures else "PASS")
-    return 1 if failures else 0
+    return failures
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 4:
-        sys.exit(__doc__)
-    try:
-        sys.exit(run(*sys.argv[1:]))
-    except RuntimeError as error:
-        print(f"FAIL: {error}")
-        sys.exit(1)
+    run_reader_test(run, __doc__)

@@ -1,10 +1,10 @@
 // What the window keeps from screen readers: a text change longer than a
 // bound (a batch's slice, a box of a million reviews emptied), and the
 // selection changes of a field while it is kept quiet; every other event
-// still goes out. A recorder stands in for the platform before the
-// application installs the bound, so that what passes lands there. The
-// window's own events reach a reader only where one runs: that a long batch
-// sends none of its text and leaves Orca quick is shown by orca_test.py.
+// still goes out. Runs as the program does: on a real display with the
+// accessibility bridge on, and the application's filter the only handler.
+// What the bridge makes of the events, and that a long batch leaves Orca
+// quick, is shown by orca_test.py.
 
 #include "app_test_support.h"
 #include "reader_event_filter.h"
@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <initializer_list>
 #include <memory>
 
 using namespace vardelle;
@@ -21,37 +22,67 @@ using namespace vardelle::test;
 
 namespace {
 
-// What reached the platform: which control, what kind of event, and for a
-// text change how much text it carried.
-struct Sent {
-    QString control;
-    QAccessible::Event type;
-    qsizetype length;
+QAccessible::UpdateHandler InstalledHandler()
+{
+    const QAccessible::UpdateHandler installed = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(installed);
+    return installed;
+}
+
+// An event that notes whether it went on to the bridge. Qt asks each event
+// for its control as it takes it up, before any handler, and again with no
+// handler installed on its way to the bridge: the filter steps aside for
+// each event it sends on.
+template<typename Event> class Watched final : public Event {
+public:
+    using Event::Event;
+    QAccessibleInterface *accessibleInterface() const override
+    {
+        if (InstalledHandler() == nullptr)
+            m_sentOn = true;
+        return Event::accessibleInterface();
+    }
+    // Sends the event as a control does; whether it went on to the bridge.
+    bool send()
+    {
+        m_sentOn = false;
+        QAccessible::updateAccessibility(this);
+        return m_sentOn;
+    }
+
+private:
+    mutable bool m_sentOn = false;
 };
 
-QList<Sent> sent;
-
-qsizetype TextCarried(const QAccessibleEvent &event)
-{
-    switch (event.type()) {
-    case QAccessible::TextInserted:
-        return static_cast<const QAccessibleTextInsertEvent &>(event).textInserted().size();
-    case QAccessible::TextRemoved:
-        return static_cast<const QAccessibleTextRemoveEvent &>(event).textRemoved().size();
-    case QAccessible::TextUpdated: {
-        const auto &update = static_cast<const QAccessibleTextUpdateEvent &>(event);
-        return update.textRemoved().size() + update.textInserted().size();
+// A page's element as the page engine gives it to readers: no object of the
+// program's, a role, a focus of its own, a parent.
+class PageElement final : public QAccessibleInterface {
+public:
+    PageElement(QAccessible::Role role, PageElement *parent) : m_role(role), m_parent(parent) { }
+    bool isValid() const override { return true; }
+    QObject *object() const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return m_parent; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text) const override { return {}; }
+    void setText(QAccessible::Text, const QString &) override { }
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return m_role; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.focused = focused;
+        return state;
     }
-    default:
-        return 0;
-    }
-}
 
-void Record(QAccessibleEvent *event)
-{
-    const QObject *object = event->object();
-    sent.append({object != nullptr ? object->objectName() : QString(), event->type(), TextCarried(*event)});
-}
+    bool focused = false;
+
+private:
+    QAccessible::Role m_role;
+    PageElement *m_parent;
+};
 
 } // namespace
 
@@ -61,15 +92,15 @@ class ReaderEventFilterTest : public QObject {
 private slots:
     void initTestCase()
     {
+        QTRY_VERIFY2(QAccessible::isActive(), "the accessibility bridge is off");
         m_window = std::make_unique<WindowFixture>();
-        m_bound = QAccessible::installUpdateHandler(nullptr);
-        QAccessible::installUpdateHandler(m_bound);
+        m_filter = InstalledHandler();
+        QVERIFY(m_filter != nullptr);
     }
-    void init() { sent.clear(); }
     void cleanupTestCase() { m_window.reset(); }
 
-    // The bound stands between the controls and what came before it.
-    void theApplicationInstallsTheBound() { QVERIFY(m_bound != nullptr && m_bound != &Record); }
+    // The filter steps aside for each event it sends on, and is back after it.
+    void cleanup() { QVERIFY(InstalledHandler() == m_filter); }
 
     void changesUpToTheBoundAreSent_data()
     {
@@ -99,27 +130,16 @@ private slots:
         QFETCH(qsizetype, removed);
         QFETCH(qsizetype, inserted);
         QFETCH(bool, sendsIt);
-        auto *box = m_window->control<QPlainTextEdit>("Memo6");
         const QString oldText(removed, u' ');
         const QString newText(inserted, u'ж');
-        std::unique_ptr<QAccessibleEvent> event;
+        bool sent = false;
         if (type == QAccessible::TextInserted)
-            event = std::make_unique<QAccessibleTextInsertEvent>(box, 0, newText);
+            sent = Watched<QAccessibleTextInsertEvent>(box(), 0, newText).send();
         else if (type == QAccessible::TextRemoved)
-            event = std::make_unique<QAccessibleTextRemoveEvent>(box, 0, oldText);
+            sent = Watched<QAccessibleTextRemoveEvent>(box(), 0, oldText).send();
         else
-            event = std::make_unique<QAccessibleTextUpdateEvent>(box, 0, oldText, newText);
-
-        m_bound(event.get());
-
-        if (!sendsIt) {
-            QCOMPARE(sent.size(), 0);
-            return;
-        }
-        QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent.front().control, QStringLiteral("Memo6"));
-        QCOMPARE(sent.front().type, type);
-        QCOMPARE(sent.front().length, removed + inserted);
+            sent = Watched<QAccessibleTextUpdateEvent>(box(), 0, oldText, newText).send();
+        QCOMPARE(sent, sendsIt);
     }
 
     // Whatever is no text change passes as it is: the focus, names, news.
@@ -133,10 +153,7 @@ private slots:
     void otherEventsPass()
     {
         QFETCH(QAccessible::Event, type);
-        QAccessibleEvent event(m_window->control<QPlainTextEdit>("Memo6"), type);
-        m_bound(&event);
-        QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent.front().type, type);
+        QVERIFY(Watched<QAccessibleEvent>(box(), type).send());
     }
 
     // A field's selection changes are kept back while it is kept quiet, and
@@ -145,28 +162,56 @@ private slots:
     {
         auto *quiet = m_window->control<QLineEdit>("fname");
         auto *other = m_window->control<QLineEdit>("uname");
-        QAccessibleTextSelectionEvent quietSelection(quiet, 0, 3);
-        QAccessibleTextSelectionEvent otherSelection(other, 0, 3);
-        QAccessibleTextCursorEvent quietCaret(quiet, 3);
+        Watched<QAccessibleTextSelectionEvent> quietSelection(quiet, 0, 3);
+        Watched<QAccessibleTextSelectionEvent> otherSelection(other, 0, 3);
+        Watched<QAccessibleTextCursorEvent> quietCaret(quiet, 3);
         {
             const QuietSelection kept(*quiet);
-            m_bound(&quietSelection);
-            m_bound(&otherSelection);
-            m_bound(&quietCaret);
+            QVERIFY(!quietSelection.send());
+            QVERIFY(otherSelection.send());
+            QVERIFY(quietCaret.send());
         }
-        m_bound(&quietSelection);
+        QVERIFY(quietSelection.send());
+    }
 
-        QCOMPARE(sent.size(), 3);
-        QCOMPARE(sent.at(0).control, QStringLiteral("uname"));
-        QCOMPARE(sent.at(1).type, QAccessible::TextCaretMoved);
-        QCOMPARE(sent.at(2).control, QStringLiteral("fname"));
-        QCOMPARE(sent.at(2).type, QAccessible::TextSelectionChanged);
+    // Tab into a page and on to its next field, as the page engine tells of
+    // it: a reader hears of each field's focus, and of nothing before it.
+    void pageFocusIsToldInOrder()
+    {
+        // Registered, the elements belong to Qt, which deletes them at the end.
+        auto *document = new PageElement(QAccessible::WebDocument, nullptr);
+        auto *source = new PageElement(QAccessible::EditableText, document);
+        auto *next = new PageElement(QAccessible::EditableText, document);
+        for (QAccessibleInterface *element :
+            std::initializer_list<QAccessibleInterface *> {document, source, next})
+            QAccessible::registerAccessibleInterface(element);
+
+        source->focused = true;
+        QVERIFY(!Watched<QAccessibleTextCursorEvent>(source, 0).send());
+        QVERIFY(Watched<QAccessibleEvent>(source, QAccessible::Focus).send());
+        QVERIFY(!Watched<QAccessibleEvent>(document, QAccessible::Focus).send());
+        QVERIFY(Watched<QAccessibleTextCursorEvent>(source, 3).send());
+
+        source->focused = false;
+        next->focused = true;
+        QVERIFY(!Watched<QAccessibleTextCursorEvent>(next, 0).send());
+        QVERIFY(Watched<QAccessibleEvent>(next, QAccessible::Focus).send());
+        QVERIFY(Watched<QAccessibleTextCursorEvent>(next, 1).send());
+
+        // A document that holds the focus itself is told of; a box of the
+        // window's tells of its caret whether it has the focus or not.
+        next->focused = false;
+        document->focused = true;
+        QVERIFY(Watched<QAccessibleEvent>(document, QAccessible::Focus).send());
+        QVERIFY(Watched<QAccessibleTextCursorEvent>(box(), 0).send());
     }
 
 private:
+    QPlainTextEdit *box() const { return m_window->control<QPlainTextEdit>("Memo6"); }
+
     std::unique_ptr<WindowFixture> m_window;
-    QAccessible::UpdateHandler m_bound = nullptr;
+    QAccessible::UpdateHandler m_filter = nullptr;
 };
 
-VARDELLE_READER_TEST_MAIN(ReaderEventFilterTest, &Record)
+VARDELLE_WIDGET_TEST_MAIN(ReaderEventFilterTest)
 #include "reader_event_filter_test.moc"

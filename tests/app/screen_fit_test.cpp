@@ -178,7 +178,7 @@ private slots:
     {
         auto &form = m_window->form();
         form.Button1Click();
-        const auto *news = form.findChild<vardelle::Announcer *>();
+        const auto *news = form.findChild<vardelle::Announcer *>()->balloon();
         QTRY_VERIFY(news->isVisible());
         const QWidget *view = m_fit->scroller()->viewport();
         const QRect viewInWindow(view->mapTo(&form, QPoint()), view->size());

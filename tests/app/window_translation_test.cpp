@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(text("Memo8"), QStringLiteral("%1\n%1\n").arg(Translated));
         QCOMPARE(m_failures->texts(), QStringList());
         // Each translation is news, as each command's result is.
-        auto *news = m_form->findChild<Announcer *>();
+        auto *news = m_form->findChild<Announcer *>()->balloon();
         QVERIFY(news->isVisibleTo(m_form.get()));
         QCOMPARE(news->text(), QStringLiteral("Перевод получен"));
         QCOMPARE(QAccessible::queryAccessibleInterface(news)->text(QAccessible::Name), news->text());

@@ -2,6 +2,8 @@
 (AT-SPI, through Debian's python3-pyatspi): its controls' names, which one
 has the focus, and where each is on the screen."""
 
+import sys
+
 import pyatspi
 
 from desktop import Timeout, wait_for
@@ -99,3 +101,20 @@ def scroll_bars(window):
         for bar in descendants(window)
         if bar.getRole() == pyatspi.ROLE_SCROLL_BAR and bar.getState().contains(pyatspi.STATE_SHOWING)
     ]
+
+
+def run_reader_test(run, usage):
+    """A reader test from the command line: `run` takes the arguments
+    (PROGRAM RU_FOLDER LAYOUT_UI [ARGUMENT ...]) and returns the failures as
+    lines of text, or raises RuntimeError when the test cannot go on. Prints
+    each failure and the verdict, and exits with status 1 on any failure."""
+    if len(sys.argv) < 4:
+        sys.exit(usage)
+    try:
+        failures = run(*sys.argv[1:])
+    except RuntimeError as error:
+        failures = [str(error)]
+    for failure in failures:
+        print("FAIL: " + failure)
+    print("FAIL" if failures else "PASS")
+    sys.exit(1 if failures else 0)
