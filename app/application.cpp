@@ -11,6 +11,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral(VARDELLE_NAME)); // the title: caption of every error box
     setApplicationVersion(QStringLiteral(VARDELLE_VERSION));
     setDesktopFileName(QStringLiteral(VARDELLE_APP_ID));
+    FontConfigurationReading::wait();
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

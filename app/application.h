@@ -1,5 +1,7 @@
 #pragma once
 
+#include "font_configuration.h"
+
 #include <QApplication>
 
 namespace vardelle {
@@ -7,8 +9,10 @@ namespace vardelle {
 // The application object: whatever escapes an event handler is caught here,
 // once, and shown in the error box; the program then waits for the next event.
 // The window's handlers report their own failures (RunHandler) before they
-// reach this point; this is the net for every other one.
-class Application final : public QApplication {
+// reach this point; this is the net for every other one. The system's font
+// configuration is read meanwhile, while the application connects to the
+// display; it has been read once the application exists.
+class Application final : private FontConfigurationReading, public QApplication {
 public:
     Application(int &argc, char **argv);
 
