@@ -3,21 +3,14 @@
 #include "caret_keeping_append.h"
 #include "line_break.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPoint>
-#include <QScrollBar>
-#include <QSignalBlocker>
 #include <QString>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 namespace vardelle {
@@ -46,14 +39,6 @@ bool ChangesText(const QEvent &event)
     }
 }
 
-// Whether text put at the end of `editor` would be out of its view: the line
-// at the view's lower edge comes before the last one.
-bool EndBelowView(const QPlainTextEdit &editor)
-{
-    const QTextBlock atLowerEdge = editor.cursorForPosition(QPoint(0, editor.viewport()->height())).block();
-    return atLowerEdge.blockNumber() < editor.document()->blockCount() - 1;
-}
-
 } // namespace
 
 ListLoading::ListLoading(QObject *parent) : QObject(parent)
@@ -66,30 +51,12 @@ ListLoading::ListLoading(QObject *parent) : QObject(parent)
 void ListLoading::replace(QPlainTextEdit &editor, std::u16string text)
 {
     watch(editor);
-    // A text still to come would be replaced as soon as it was whole.
-    std::erase_if(m_pending, [&editor](const Pending &pending) {
-        if (pending.editor != &editor)
-            return false;
-        if (pending.done != 0)
-            editor.setCenterOnScroll(pending.centredBefore);
-        return true;
-    });
     m_pending.push_back({&editor, std::move(text)});
 }
 
-// What each editor shows goes in before the rest of any list: the window
-// opens with every list's first lines, and what comes after them lands
-// below the views, which then have nothing to draw again.
 void ListLoading::start()
 {
-    if (isWhole())
-        return;
-    for (auto pending = m_pending.begin(); pending != m_pending.end();)
-        pending = pending->done == 0 && fillChunk(*pending) ? m_pending.erase(pending) : std::next(pending);
-    if (isWhole())
-        emit whole();
-    else
-        fillSlice();
+    fillSlice();
 }
 
 void ListLoading::finish()
@@ -97,10 +64,8 @@ void ListLoading::finish()
     if (isWhole())
         return;
     m_nextSlice.stop();
-    while (!m_pending.empty()) {
-        if (fillChunk(m_pending.front()))
-            m_pending.pop_front();
-    }
+    while (!m_pending.empty())
+        fillChunk(m_pending.front());
     emit whole();
 }
 
@@ -110,10 +75,8 @@ void ListLoading::fillSlice()
         return;
     QElapsedTimer clock;
     clock.start();
-    while (!m_pending.empty() && clock.elapsed() < SliceMilliseconds) {
-        if (fillChunk(m_pending.front()))
-            m_pending.pop_front();
-    }
+    while (!m_pending.empty() && clock.elapsed() < SliceMilliseconds)
+        fillChunk(m_pending.front());
     if (m_pending.empty())
         emit whole();
     else
@@ -124,11 +87,13 @@ void ListLoading::fillSlice()
 // them, put at the end of its editor: split after a CR LF, so that the pieces
 // make the same lines as the whole would. No undo step is kept, as the
 // loaded text is where editing starts.
-bool ListLoading::fillChunk(Pending &pending)
+void ListLoading::fillChunk(Pending &pending)
 {
     QPlainTextEdit *editor = pending.editor;
-    if (editor == nullptr)
-        return true;
+    if (editor == nullptr) {
+        m_pending.pop_front();
+        return;
+    }
     if (pending.done == 0) {
         editor->clear();
         // After each change the editor lays out its last lines to find how
@@ -142,40 +107,17 @@ bool ListLoading::fillChunk(Pending &pending)
     const std::size_t length = lineEnd == rest.npos ? rest.size() : lineEnd + TextLineBreak.size();
 
     QTextDocument *document = editor->document();
-    QAbstractTextDocumentLayout *layout = document->documentLayout();
-    // Lines that come below the view change nothing it shows, yet the layout
-    // would have the editor draw its whole view again, which for lines of
-    // thousands of characters takes longer than putting them in: it is only
-    // told that the document grew.
-    const bool unseen = endBelowView(pending);
     document->setUndoRedoEnabled(false);
-    {
-        const QSignalBlocker quiet(unseen ? layout : nullptr);
-        // The caret stays at the start, where editing starts.
-        AppendLeavingCaret(*editor,
-            QString::fromRawData(
-                reinterpret_cast<const QChar *>(rest.data()), static_cast<qsizetype>(length)));
-    }
-    if (unseen)
-        emit layout->documentSizeChanged(layout->documentSize());
+    // The caret stays at the start, where editing starts.
+    AppendLeavingCaret(*editor,
+        QString::fromRawData(reinterpret_cast<const QChar *>(rest.data()), static_cast<qsizetype>(length)));
     document->setUndoRedoEnabled(true);
 
     pending.done += length;
-    if (pending.done != pending.text.size())
-        return false;
-    editor->setCenterOnScroll(pending.centredBefore);
-    return true;
-}
-
-// Asked again only once the view has scrolled or changed its height: until
-// then the lines it shows stay the same as the list grows at its end.
-bool ListLoading::endBelowView(Pending &pending)
-{
-    const QPlainTextEdit &editor = *pending.editor;
-    const std::pair<int, int> view(editor.verticalScrollBar()->value(), editor.viewport()->height());
-    if (pending.endBelowViewAt != view)
-        pending.endBelowViewAt = EndBelowView(editor) ? std::optional(view) : std::nullopt;
-    return pending.endBelowViewAt.has_value();
+    if (pending.done == pending.text.size()) {
+        editor->setCenterOnScroll(pending.centredBefore);
+        m_pending.pop_front();
+    }
 }
 
 void ListLoading::watch(QPlainTextEdit &editor)

@@ -6,9 +6,7 @@
 
 #include <cstddef>
 #include <deque>
-#include <optional>
 #include <string>
-#include <utility>
 
 class QEvent;
 class QPlainTextEdit;
@@ -30,10 +28,9 @@ public:
     explicit ListLoading(QObject *parent = nullptr);
 
     // Replaces the whole text of `editor` with `text` (lines ending with
-    // CR LF), and whatever text it was still to get.
+    // CR LF), after whatever came before it.
     void replace(QPlainTextEdit &editor, std::u16string text);
-    // Fills the first lines of every list and a first slice now, the rest
-    // between events.
+    // Fills a first slice now and the rest between events.
     void start();
     // Fills everything still to come, at once.
     void finish();
@@ -51,16 +48,10 @@ private:
         std::u16string text;
         std::size_t done = 0; // code units put in so far
         bool centredBefore = false; // the editor's centerOnScroll
-        // Where the editor was scrolled to, and how tall its view was, when
-        // its end was last found below the view.
-        std::optional<std::pair<int, int>> endBelowViewAt {};
     };
 
     void fillSlice();
-    // Puts the next chunk of `pending` into its editor; true once the list
-    // is whole (or the editor gone).
-    bool fillChunk(Pending &pending);
-    static bool endBelowView(Pending &pending);
+    void fillChunk(Pending &pending);
     void watch(QPlainTextEdit &editor);
 
     std::deque<Pending> m_pending;

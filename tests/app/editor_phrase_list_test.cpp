@@ -126,33 +126,6 @@ private slots:
         QVERIFY(!pieces.document()->isUndoAvailable());
         QVERIFY(!pieces.centerOnScroll());
     }
-
-    // Every editor gets its first lines at the start, before the rest of
-    // any list; an editor given a second text before the first was whole
-    // ends with the second.
-    void everyListShowsItsFirstLinesAtOnce()
-    {
-        std::u16string text;
-        for (int line = 0; line < 20'000; ++line)
-            text += u"строка " + QString::number(line).toStdU16String() + u"\r\n";
-        const QString whole
-            = QString::fromStdU16String(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        QPlainTextEdit editors[3];
-        vardelle::ListLoading loading;
-        loading.replace(editors[0], text);
-        loading.replace(editors[1], u"прежний текст\r\n");
-        loading.replace(editors[1], text);
-        loading.replace(editors[2], text);
-        loading.start();
-        for (const QPlainTextEdit &editor : editors)
-            QVERIFY(editor.toPlainText().startsWith(QStringLiteral("строка 0\nстрока 1\n")));
-        loading.finish();
-        for (const QPlainTextEdit &editor : editors) {
-            QCOMPARE(editor.toPlainText(), whole);
-            QCOMPARE(editor.textCursor().position(), 0);
-            QVERIFY(!editor.centerOnScroll());
-        }
-    }
 };
 
 VARDELLE_WIDGET_TEST_MAIN(EditorPhraseListTest)
