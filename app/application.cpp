@@ -18,6 +18,7 @@ void NameProgram()
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
+    FontConfigurationReading::wait();
     NameProgram();
     SetUpForReaders({
         // The page pane is a panel, a region whose name a reader speaks as it

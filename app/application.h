@@ -1,5 +1,7 @@
 #pragma once
 
+#include "font_configuration.h"
+
 #include <QApplication>
 
 namespace vardelle {
@@ -13,7 +15,9 @@ void NameProgram();
 // The window's handlers report their own failures (RunHandler) before they
 // reach this point; this is the net for every other one. What the process
 // does for screen readers is set up here too, once, before any widget exists.
-class Application final : public QApplication {
+// The system's font configuration is read meanwhile, while the application
+// connects to the display; it has been read once the application exists.
+class Application final : private FontConfigurationReading, public QApplication {
 public:
     Application(int &argc, char **argv);
 

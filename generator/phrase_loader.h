@@ -10,9 +10,10 @@ namespace vardelle {
 class PhraseListSink {
 public:
     virtual ~PhraseListSink() = default;
-    // Replaces the whole text of list `number` (1..6). Lines end with CR LF.
-    // A Failure thrown here stops the loading like a file that cannot be read.
-    virtual void setListText(int number, const std::u16string &text) = 0;
+    // Replaces the whole text of list `number` (1..6), which it may keep
+    // without a copy. Lines end with CR LF. A Failure thrown here stops the
+    // loading like a file that cannot be read.
+    virtual void setListText(int number, std::u16string text) = 0;
 };
 
 // The phrase file of list `number` (1..6): ru/1.txt … ru/6.txt below `folder`.

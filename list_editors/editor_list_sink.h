@@ -19,7 +19,7 @@ class EditorListSink final : public PhraseListSink {
 public:
     EditorListSink(const std::array<QPlainTextEdit *, PhraseListCount> &editors, ListLoading &loading);
 
-    void setListText(int number, const std::u16string &text) override;
+    void setListText(int number, std::u16string text) override;
 
 private:
     std::array<QPlainTextEdit *, PhraseListCount> m_editors {};

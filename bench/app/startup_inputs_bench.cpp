@@ -4,9 +4,14 @@
 // and its lists are whole. The counters say when the window was shown
 // (shown_ms), when the lists were whole (whole_ms), the longest the events
 // waited in between (worst_wait_ms) and the process's peak memory (peak_mb).
-// A bare Qt window, the lists that come with the program, and for the lists
-// users keep six plain QPlainTextEdit given the same text
-// (bench_app_plain_editors) are the yardsticks. Run it on a display:
+// The yardsticks: a bare Qt window; for the lists that come with the program,
+// the smallest Qt window that shows the same text (bench_app_text_window: one
+// QPlainTextEdit holding the six lists, a combo box and two buttons); for the
+// lists users keep, six plain QPlainTextEdit given the same text
+// (bench_app_plain_editors). The program and its yardstick also run in turn,
+// pair by pair, for the medians of the ratios of their wall and processor
+// times (wall_ratio, cpu_ratio: the program's over the yardstick's). Run it
+// on a display:
 //   xvfb-run -a bench/app/bench_app_startup_inputs
 
 #include "list_bounds.h"
@@ -31,6 +36,7 @@
 #include <cstddef>
 #include <functional>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -143,6 +149,9 @@ const Input Inputs[] = {
     {"longest_characters", [](int) { return FullFileOf(LongestCharacters(), Utf8Mark); }},
 };
 
+// The lists that come with the program.
+const Input &ShippedLists = Inputs[0];
+
 QString BuiltProgram(const char *name)
 {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
@@ -151,11 +160,25 @@ QString BuiltProgram(const char *name)
 // What a run of a probe says of itself, in milliseconds and megabytes.
 struct Run {
     double seconds = 0; // the whole run
+    double cpuSeconds = 0; // the processor time it took
     double shownMs = 0; // from the start until the window was shown
     double wholeMs = 0; // until the lists were whole
     double worstWaitMs = 0;
     double peakMb = 0;
 };
+
+// The processor time that the finished child processes have taken so far,
+// in seconds: on a machine that others share, the part of the wall time that
+// is the program's own.
+double ChildrenCpuSeconds()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval &time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // One whole run of `program` in `folder`; false when it failed.
 bool RunOnce(const QString &program, const QString &folder, Run &run)
@@ -163,12 +186,14 @@ bool RunOnce(const QString &program, const QString &folder, Run &run)
     QProcess process;
     process.setWorkingDirectory(folder);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const double cpuBefore = ChildrenCpuSeconds();
     QElapsedTimer clock;
     clock.start();
     const qint64 startedAt = vardelle::bench::MonotonicMilliseconds();
     process.start(program, {});
     const bool finished = process.waitForFinished(120'000);
     run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    run.cpuSeconds = ChildrenCpuSeconds() - cpuBefore;
     QString said = QString::fromLatin1(process.readAllStandardOutput());
     QTextStream figures(&said);
     qint64 shownAt = 0;
@@ -184,24 +209,10 @@ bool RunOnce(const QString &program, const QString &folder, Run &run)
         && figures.status() == QTextStream::Ok;
 }
 
-// The processor time that the finished child processes have taken so far,
-// in seconds: on a machine that others share, the part of the wall time that
-// is the program's own.
-double ChildrenCpuSeconds()
-{
-    rusage usage {};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    const auto seconds = [](const timeval &time) {
-        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 // Wall time per run as the measure; the program's own processor time as a
 // counter.
 void Time(benchmark::State &state, const QString &program, const QString &folder)
 {
-    const double cpuBefore = ChildrenCpuSeconds();
     Run sum;
     for (auto _ : state) {
         Run run;
@@ -210,18 +221,59 @@ void Time(benchmark::State &state, const QString &program, const QString &folder
             return;
         }
         state.SetIterationTime(run.seconds);
+        sum.cpuSeconds += run.cpuSeconds;
         sum.shownMs += run.shownMs;
         sum.wholeMs += run.wholeMs;
         sum.worstWaitMs = std::max(sum.worstWaitMs, run.worstWaitMs);
         sum.peakMb = std::max(sum.peakMb, run.peakMb);
     }
     const auto runs = static_cast<double>(state.iterations());
-    state.counters["cpu_ms"] = benchmark::Counter((ChildrenCpuSeconds() - cpuBefore) * 1e3 / runs);
+    state.counters["cpu_ms"] = benchmark::Counter(sum.cpuSeconds * 1e3 / runs);
     state.counters["shown_ms"] = benchmark::Counter(sum.shownMs / runs);
     state.counters["whole_ms"] = benchmark::Counter(sum.wholeMs / runs);
     state.counters["worst_wait_ms"] = benchmark::Counter(sum.worstWaitMs);
     if (sum.peakMb > 0)
         state.counters["peak_mb"] = benchmark::Counter(sum.peakMb);
+}
+
+double Median(std::vector<double> figures)
+{
+    std::sort(figures.begin(), figures.end());
+    const std::size_t middle = figures.size() / 2;
+    return figures.size() % 2 == 1 ? figures[middle] : (figures[middle - 1] + figures[middle]) / 2;
+}
+
+// `program` and `yardstick` in turn, a pair an iteration, so that a drift in
+// the machine's speed touches both alike: the wall time per run is the
+// program's; the counters, the medians of each one's wall and processor
+// times and of their ratios pair by pair.
+void TimeInPairs(
+    benchmark::State &state, const QString &program, const QString &yardstick, const QString &folder)
+{
+    std::vector<double> wall[2];
+    std::vector<double> cpu[2];
+    std::vector<double> wallRatios;
+    std::vector<double> cpuRatios;
+    for (auto _ : state) {
+        Run runs[2];
+        if (!RunOnce(program, folder, runs[0]) || !RunOnce(yardstick, folder, runs[1])) {
+            state.SkipWithError("a program failed or did not show its lists");
+            return;
+        }
+        state.SetIterationTime(runs[0].seconds);
+        for (int side = 0; side < 2; ++side) {
+            wall[side].push_back(runs[side].seconds * 1e3);
+            cpu[side].push_back(runs[side].cpuSeconds * 1e3);
+        }
+        wallRatios.push_back(runs[0].seconds / runs[1].seconds);
+        cpuRatios.push_back(runs[0].cpuSeconds / std::max(runs[1].cpuSeconds, 1e-6));
+    }
+    state.counters["wall_ms"] = Median(wall[0]);
+    state.counters["cpu_ms"] = Median(cpu[0]);
+    state.counters["yardstick_wall_ms"] = Median(wall[1]);
+    state.counters["yardstick_cpu_ms"] = Median(cpu[1]);
+    state.counters["wall_ratio"] = Median(wallRatios);
+    state.counters["cpu_ratio"] = Median(cpuRatios);
 }
 
 // Six phrase files from `input` in a new folder's ru/; false when they
@@ -239,7 +291,9 @@ bool WritePhraseFiles(const Input &input, const QTemporaryDir &folder)
     return true;
 }
 
-void TimeWithLists(benchmark::State &state, const Input &input, const char *program)
+// Runs `timing` in a folder that holds the phrase files of `input`.
+void WithLists(
+    benchmark::State &state, const Input &input, const std::function<void(const QString &)> &timing)
 {
     state.SetLabel(input.name);
     QTemporaryDir folder;
@@ -247,7 +301,19 @@ void TimeWithLists(benchmark::State &state, const Input &input, const char *prog
         state.SkipWithError("cannot write the phrase files");
         return;
     }
-    Time(state, BuiltProgram(program), folder.path());
+    timing(folder.path());
+}
+
+void TimeWithLists(benchmark::State &state, const Input &input, const char *program)
+{
+    WithLists(state, input, [&](const QString &folder) { Time(state, BuiltProgram(program), folder); });
+}
+
+void TimeInPairsWithLists(benchmark::State &state, const Input &input, const char *yardstick)
+{
+    WithLists(state, input, [&](const QString &folder) {
+        TimeInPairs(state, BuiltProgram("bench_app_startup_probe"), BuiltProgram(yardstick), folder);
+    });
 }
 
 void BM_BareWindow(benchmark::State &state)
@@ -255,6 +321,19 @@ void BM_BareWindow(benchmark::State &state)
     Time(state, BuiltProgram("bench_app_bare_window"), QDir::currentPath());
 }
 BENCHMARK(BM_BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_TextWindow(benchmark::State &state)
+{
+    TimeWithLists(state, ShippedLists, "bench_app_text_window");
+}
+BENCHMARK(BM_TextWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The program with the lists that come with it against the text window.
+void BM_StartAgainstTextWindow(benchmark::State &state)
+{
+    TimeInPairsWithLists(state, ShippedLists, "bench_app_text_window");
+}
+BENCHMARK(BM_StartAgainstTextWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_StartWithKeptLists(benchmark::State &state)
 {
@@ -275,6 +354,17 @@ BENCHMARK(BM_PlainEditorsWithKeptLists)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The program with the lists users keep against the plain editors.
+void BM_StartAgainstPlainEditors(benchmark::State &state)
+{
+    TimeInPairsWithLists(state, KeptInputs[state.range(0)], "bench_app_plain_editors");
+}
+BENCHMARK(BM_StartAgainstPlainEditors)
+    ->DenseRange(0, static_cast<int>(std::size(KeptInputs)) - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
 
 void BM_StartWithLists(benchmark::State &state)
 {

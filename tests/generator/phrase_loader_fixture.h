@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What the loading tests of both systems share: editors that remember what
@@ -40,12 +41,12 @@ public:
         return u"earlier " + std::u16string(1, static_cast<char16_t>(u'0' + number));
     }
 
-    void setListText(int number, const std::u16string &text) override
+    void setListText(int number, std::u16string text) override
     {
         m_requests.push_back(number);
         if (number == m_refused)
             throw Failure(RefusedText);
-        m_texts.at(number) = text;
+        m_texts.at(number) = std::move(text);
     }
 
     void refuse(int number) { m_refused = number; }
