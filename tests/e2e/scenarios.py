@@ -333,7 +333,7 @@ def keys_within_bounds(p, system, keys):
     p.display.keys(*keys)
     p.wait_error_box()
     message = p.read_error_box()
-    expect(message == "Text exceeds memo capacity", f"the box says {message!r}")
+    expect(message == "Text exceeds memo capacity.", f"the box says {message!r}")
     p.close_error_box()
     held = p.read("Memo1")
     expect(held == before, f"list 1 holds lines of {[len(line) for line in held.split(chr(10))]} characters")
