@@ -390,14 +390,16 @@ def _news_or_boxes(windows):
 def two_windows_save(p, system):
     """Two windows save one name, written in place, at once: the file is the
     whole of one, each says what became of its save, no copy is left."""
+    p.window()  # the first window found while it is the only one
     second = Program(p.display, system, p.layout, p.ru_folder, WINDOW_TITLE, beside=p)
     try:
+        second.window()  # shown, so that it takes the focus from no typing
         windows = {"first": p, "second": second}
         contents = {who: _fill_by_doubling(w, "Memo8", SAVED_BY[who]) for who, w in windows.items()}
-        # The second window below the first, its button clear of it.
-        p.move_window(0, 0)
+        # Each window's button clear of the other window, whichever is on
+        # top: the first to the right, the second lower down.
+        p.move_window(530, 0)
         second.move_window(0, 250)
-        p.display.activate(p.window())
         p.display.click_each([p.screen_point("Button3"), second.screen_point("Button3")])
         saved = p.path(f"{DEFAULT_NAME}.csv")
         told = _news_or_boxes(windows)
