@@ -411,7 +411,7 @@ def two_windows_save(p, system):
         for who, said in told.items():
             expect(said == news or saved in said, f"the {who} window says {said!r}")
         expect(news in told.values(), f"neither window saved: {told}")
-        left = [name for name in os.listdir(p.path()) if name.startswith(f"{DEFAULT_NAME}.csv.vardelle-")]
+        left = [name for name in os.listdir(p.path()) if ".vardelle-" in name]
         expect(not left, f"left beside the file: {left}")
     finally:
         second.close()
