@@ -428,7 +428,13 @@ class Program:
     def move_window(self, left, top):
         """Moves the window's frame to a place on the screen."""
         window = self.window()
-        self.display.run("xdotool", "windowmove", "--sync", str(window), str(left), str(top), check=False)
+
+        def moved():
+            # A window the manager is still placing may be put back: asked again.
+            self.display.run("xdotool", "windowmove", "--sync", str(window), str(left), str(top), check=False)
+            return self.display.geometry(window)[:2] == (left, top)
+
+        wait_for(f"the window to move to {left}, {top}", moved, seconds=15, also=self.alive)
         self._origin = self.system.client_origin(self.display, window, self.layout)
 
     def screen_point(self, name):

@@ -348,10 +348,15 @@ DOUBLINGS = 12
 SECOND_NAME = "копия.csv"
 
 
+# An earlier content that takes each save a while to keep a copy of, so
+# that two saves begun some milliseconds apart meet.
+EARLIER_LINES = 1 << 19
+
+
 def _two_names(folder):
     saved = os.path.join(folder, f"{DEFAULT_NAME}.csv")
     with open(saved, "wb") as file:
-        file.write("\ufeffпрежнее".encode())
+        file.write(("\ufeff" + "прежнее содержание\r\n" * EARLIER_LINES).encode())
     os.link(saved, os.path.join(folder, SECOND_NAME))
 
 
