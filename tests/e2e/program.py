@@ -426,7 +426,7 @@ class Program:
         return [w for w in found if self.display.run("xdotool", "getwindowpid", str(w), check=False).strip() == own]
 
     def move_window(self, left, top):
-        """Moves the window's frame to a place on the screen."""
+        """Moves the window so that its client area starts at a place on the screen."""
         window = self.window()
 
         def moved():

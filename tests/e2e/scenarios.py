@@ -51,9 +51,9 @@ ALL_USERS = {"windows-all-users", "windows-all-users-controls-on"}
 # Started in the user's own folder, by the shortcuts of either install.
 IN_USER_FOLDER = {"windows", "windows-controls-on"} | ALL_USERS
 WITH_PAGE_ENGINE = {"controls-on", "installed-controls-on"}  # the Windows build has none
-# The targets on Linux, as laid out and with every control on.
-LINUX = {"build", "installed"}
-LINUX_ANY = LINUX | {"controls-on", "installed-controls-on"}
+# On Linux, as built and as installed: as laid out, and with every control on.
+LAID_OUT_ON_LINUX = {"build", "installed"}
+CONTROLS_ON_LINUX = {"controls-on", "installed-controls-on"}
 # At twice the size on a screen of 1920x1080, which the layout does not fit.
 ON_A_SMALL_SCREEN = {"controls-on-2x"}
 # Installed, and started by its desktop entry (and the entry's action) as an
@@ -336,20 +336,19 @@ def keys_within_bounds(p, system, keys):
     expect(message == "Text exceeds memo capacity.", f"the box says {message!r}")
     p.close_error_box()
     held = p.read("Memo1")
-    expect(held == before, f"list 1 holds lines of {[len(line) for line in held.split(chr(10))]} characters")
+    lengths = [len(line) for line in held.split("\n")]
+    expect(held == before, f"list 1 holds lines of {lengths} characters, not its file's")
 
 
 # Two windows' translation boxes, of different lengths, so that a file of
 # one's start and the other's end shows.
 SAVED_BY = {"first": "Первое окно сохраняет\n", "second": "Второе окно, строки длиннее этой\n"}
-# Doublings of each box's line: some 100 and 160 KB, a save long enough for
-# the other to come while it writes.
+# Doublings of each box's line: some 90,000 and 135,000 characters.
 DOUBLINGS = 12
+# The file's second name, which makes a save write into the file itself.
 SECOND_NAME = "копия.csv"
-
-
-# An earlier content that takes each save a while to keep a copy of, so
-# that two saves begun some milliseconds apart meet.
+# The file's earlier content, some 20 MB: a save in place copies it aside
+# before it writes, which widens the time in which the other save comes.
 EARLIER_LINES = 1 << 19
 
 
@@ -398,7 +397,7 @@ def two_windows_save(p, system):
     p.window()  # the first window found while it is the only one
     second = Program(p.display, system, p.layout, p.ru_folder, WINDOW_TITLE, beside=p)
     try:
-        second.window()  # shown, so that it takes the focus from no typing
+        second.window()  # shown before any typing, as it takes the focus
         windows = {"first": p, "second": second}
         contents = {who: _fill_by_doubling(w, "Memo8", SAVED_BY[who]) for who, w in windows.items()}
         # Each window's button clear of the other window, whichever is on
@@ -410,7 +409,7 @@ def two_windows_save(p, system):
         told = _news_or_boxes(windows)
         written = {"\ufeff" + text.replace("\n", "\r\n") for text in contents.values()}
         held = bytes_of(saved).decode(errors="replace")
-        expect(held in written, f"{saved} holds {len(held)} characters, the whole of neither window: {held[-60:]!r}")
+        expect(held in written, f"{saved} holds {len(held)} characters, neither window's whole: {held[-60:]!r}")
         expect(bytes_of(p.path(SECOND_NAME)) == bytes_of(saved), f"{SECOND_NAME} is no longer the same file")
         news = f"Файл сохранён: {saved}"
         for who, said in told.items():
@@ -753,21 +752,21 @@ def scenarios(page_address):
         Scenario(
             "the keys keep a list within its bounds: Delete",
             "Delete at the end of a full line makes it longer than a list may hold, with no box",
-            LINUX,
+            LAID_OUT_ON_LINUX,
             _with(keys_within_bounds, keys=("ctrl+Home", "End", "Delete")),
             _list_at_its_bound,
         ),
         Scenario(
             "the keys keep a list within its bounds: BackSpace",
             "BackSpace at the start of the line after a full one joins them, with no box",
-            LINUX,
+            LAID_OUT_ON_LINUX,
             _with(keys_within_bounds, keys=("ctrl+Home", "Down", "Home", "BackSpace")),
             _list_at_its_bound,
         ),
         Scenario(
             "two windows saving one name take turns",
             "two windows saving one file at once leave it a mix of both, or a copy beside it",
-            CONTROLS_ON & LINUX_ANY,
+            CONTROLS_ON_LINUX,
             two_windows_save,
             _two_names,
         ),
