@@ -64,6 +64,11 @@ LONG_BATCH_NEWS = f"Написано отзывов: {LONG_BATCH}"
 PROGRESS_NEWS = "Отзывы пишутся"
 STOPPED_NEWS = "Остановлено: написано отзывов"
 PROGRESS_INTERVAL_SECONDS = 5
+# The batch stopped after its first progress news: long enough to be running
+# still when Orca has that news, however quick the machine (a million reviews
+# take some 5 s on an idle one), so that the news is never superseded by the
+# count before Orca comes to it.
+STOPPED_BATCH = 2 * LONG_BATCH
 # How late Orca may speak what follows a key or the batch's end. A user
 # waits for less (half a second for a stop, a second for the count; on an
 # idle machine both come within a third of a second); these leave room for a
@@ -331,10 +336,13 @@ def long_batch(log, program, window, layout, stops):
 
 
 def batch_stopped_after_progress(log, window, layout):
-    """Writes LONG_BATCH reviews and stops them with Escape as soon as the
+    """Writes STOPPED_BATCH reviews and stops them with Escape as soon as the
     first progress news shows, before Orca, which runs behind a busy window,
     has come to it: Orca must say the stopped batch's count once and soon,
     and nothing of the progress after it. Returns the failures."""
+    focus(log, window, layout, "num")
+    key("ctrl+a")
+    subprocess.run(["xdotool", "type", "--delay", "50", str(STOPPED_BATCH)], check=True)
     focus(log, window, layout, "Button2")
     log.mark()
     start = log.read_up_to

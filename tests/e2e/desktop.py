@@ -196,6 +196,14 @@ class Display:
         # is already there; the server takes the move and the click in order.
         self.run("xdotool", "mousemove", str(x), str(y), "click", "1")
 
+    def click_each(self, points):
+        """Real pointer clicks at points of the screen, one after the other
+        as fast as the server takes them: one command, no wait between."""
+        command = ["xdotool"]
+        for x, y in points:
+            command += ["mousemove", str(x), str(y), "click", "1"]
+        self.run(*command)
+
     def keys(self, *keys):
         self.run("xdotool", "key", "--clearmodifiers", *keys)
 

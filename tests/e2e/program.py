@@ -167,6 +167,21 @@ class Linux(System):
                     return "\n".join(labels)
         return None
 
+    def read_news(self, program):
+        """The news the window shows, as a screen reader hears it."""
+        import pyatspi  # Debian's python3-pyatspi; only here, where it is needed
+
+        for application in pyatspi.Registry.getDesktop(0):
+            if application is None or application.get_process_id() != program.process.pid:
+                continue
+            for window in application:
+                if window is None or not window.getState().contains(pyatspi.STATE_SHOWING):
+                    continue
+                for news in _below(window, pyatspi.ROLE_NOTIFICATION):
+                    if news.getState().contains(pyatspi.STATE_SHOWING):
+                        return news.name
+        return None
+
     def ended(self):
         pass
 
@@ -304,7 +319,7 @@ class Program:
     phrase lists; `prepare(working folder)` may change the copy before the
     start."""
 
-    def __init__(self, display, system, layout, ru_folder, window_title, prepare=None):
+    def __init__(self, display, system, layout, ru_folder, window_title, prepare=None, beside=None):
         self.display = display
         self.system = system
         self.layout = layout
@@ -314,6 +329,13 @@ class Program:
         self.output = None
         self._window = None
         self._origin = None
+        # A second start `beside` another works in that one's folders, as
+        # they are, and finds its own window by its process.
+        self._beside = beside
+        if beside is not None:
+            self.folder, self.working = beside.folder, beside.working
+            self._start()
+            return
         self.folder = tempfile.mkdtemp(prefix="vardelle-e2e-")
         self.working = system.working_folder(self.folder)
         try:
@@ -357,7 +379,8 @@ class Program:
 
     def close(self):
         self.end()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        if self._beside is None:
+            shutil.rmtree(self.folder, ignore_errors=True)
 
     def path(self, *parts):
         """A path in the working folder."""
@@ -385,13 +408,40 @@ class Program:
         if self._window is None:
             found = wait_for(
                 f"the window {self.window_title!r}",
-                lambda: (self.display.windows(self.window_title) or [None])[0],
+                lambda: (self._own_windows() or [None])[0],
                 also=self._alive_without_box,
             )
             self.display.activate(found)
             self._window = found
             self._origin = self.system.client_origin(self.display, found, self.layout)
         return self._window
+
+    def _own_windows(self):
+        """The windows of the title; for a start beside another, those of
+        its own process alone."""
+        found = self.display.windows(self.window_title)
+        if self._beside is None:
+            return found
+        own = str(self.process.pid)
+        return [w for w in found if self.display.run("xdotool", "getwindowpid", str(w), check=False).strip() == own]
+
+    def move_window(self, left, top):
+        """Moves the window so that its client area starts at a place on the screen."""
+        window = self.window()
+
+        def moved():
+            # A window the manager is still placing may be put back: asked again.
+            self.display.run("xdotool", "windowmove", "--sync", str(window), str(left), str(top), check=False)
+            return self.display.geometry(window)[:2] == (left, top)
+
+        wait_for(f"the window to move to {left}, {top}", moved, seconds=15, also=self.alive)
+        self._origin = self.system.client_origin(self.display, window, self.layout)
+
+    def screen_point(self, name):
+        """Where on the screen a user clicks a control, as the window now lies."""
+        self.window()
+        x, y = self.layout[name].point()
+        return self._origin[0] + x, self._origin[1] + y
 
     def _alive_without_box(self):
         self.alive()
@@ -479,13 +529,18 @@ class Program:
         return found["text"]
 
 
-def _descendants(accessible, role):
-    """The names of the objects of `role` below `accessible`."""
+def _below(accessible, role):
+    """The objects of `role` below `accessible`."""
     found = []
     for child in accessible:
         if child is None:
             continue
         if child.getRole() == role:
-            found.append(child.name)
-        found.extend(_descendants(child, role))
+            found.append(child)
+        found.extend(_below(child, role))
     return found
+
+
+def _descendants(accessible, role):
+    """The names of the objects of `role` below `accessible`."""
+    return [found.name for found in _below(accessible, role)]

@@ -51,6 +51,9 @@ ALL_USERS = {"windows-all-users", "windows-all-users-controls-on"}
 # Started in the user's own folder, by the shortcuts of either install.
 IN_USER_FOLDER = {"windows", "windows-controls-on"} | ALL_USERS
 WITH_PAGE_ENGINE = {"controls-on", "installed-controls-on"}  # the Windows build has none
+# On Linux, as built and as installed: as laid out, and with every control on.
+LAID_OUT_ON_LINUX = {"build", "installed"}
+CONTROLS_ON_LINUX = {"controls-on", "installed-controls-on"}
 # At twice the size on a screen of 1920x1080, which the layout does not fit.
 ON_A_SMALL_SCREEN = {"controls-on-2x"}
 # Installed, and started by its desktop entry (and the entry's action) as an
@@ -309,6 +312,113 @@ def round_trip(p, system, page):
         f"Memo8 holds {translated!r} after the round trip",
     )
     system.check_page_engine(p)
+
+
+# The longest line a list may hold (ListBounds::LongestLine), and a second
+# line that joined to it goes beyond.
+LONGEST_LINE = "а" * 8192
+NEXT_LINE = "Хороший сервис"
+
+
+def _list_at_its_bound(folder):
+    with open(os.path.join(folder, "ru", "1.txt"), "wb") as file:
+        file.write(codecs.BOM_UTF8 + f"{LONGEST_LINE}\r\n{NEXT_LINE}\r\n".encode())
+
+
+def keys_within_bounds(p, system, keys):
+    """Keys that would join a full line to the next: the box, and list 1 as
+    it was."""
+    before = phrase_file_text(p.path("ru", "1.txt"))
+    p.click("Memo1")
+    p.display.keys(*keys)
+    p.wait_error_box()
+    message = p.read_error_box()
+    expect(message == "Text exceeds memo capacity.", f"the box says {message!r}")
+    p.close_error_box()
+    held = p.read("Memo1")
+    lengths = [len(line) for line in held.split("\n")]
+    expect(held == before, f"list 1 holds lines of {lengths} characters, not its file's")
+
+
+# Two windows' translation boxes, of different lengths, so that a file of
+# one's start and the other's end shows.
+SAVED_BY = {"first": "Первое окно сохраняет\n", "second": "Второе окно, строки длиннее этой\n"}
+# Doublings of each box's line: some 90,000 and 135,000 characters.
+DOUBLINGS = 12
+# The file's second name, which makes a save write into the file itself.
+SECOND_NAME = "копия.csv"
+# The file's earlier content, some 20 MB: a save in place copies it aside
+# before it writes, which widens the time in which the other save comes.
+EARLIER_LINES = 1 << 19
+
+
+def _two_names(folder):
+    saved = os.path.join(folder, f"{DEFAULT_NAME}.csv")
+    with open(saved, "wb") as file:
+        file.write(("\ufeff" + "прежнее содержание\r\n" * EARLIER_LINES).encode())
+    os.link(saved, os.path.join(folder, SECOND_NAME))
+
+
+def _fill_by_doubling(p, name, line):
+    """Puts `line` into a box and doubles it by copying and pasting."""
+    p.put(name, line)
+    for _ in range(DOUBLINGS):
+        p.display.keys("ctrl+a", "ctrl+c", "ctrl+End", "ctrl+v")
+    expected = line * (1 << DOUBLINGS)
+    held = p.wait_text(name, f"{name} filled", lambda text: len(text) >= len(expected))
+    expect(held == expected, f"{name} holds {len(held)} characters, not {len(expected)}")
+    return expected
+
+
+def _news_or_boxes(windows):
+    """What each window says once its save is over, its news (which shows
+    for some seconds) or its box, all watched at once."""
+    told = {}
+
+    def all_said():
+        for who, p in windows.items():
+            if who not in told:
+                said = p.system.read_error_box(p, None) or p.read_news()
+                if said:
+                    told[who] = said
+            p.alive()
+        return len(told) == len(windows)
+
+    try:
+        wait_for("each window's news or box", all_said, seconds=20)
+    except Timeout:
+        raise AssertionError(f"a window says nothing of its save: {told}") from None
+    return told
+
+
+def two_windows_save(p, system):
+    """Two windows save one name, written in place, at once: the file is the
+    whole of one, each says what became of its save, no copy is left."""
+    p.window()  # the first window found while it is the only one
+    second = Program(p.display, system, p.layout, p.ru_folder, WINDOW_TITLE, beside=p)
+    try:
+        second.window()  # shown before any typing, as it takes the focus
+        windows = {"first": p, "second": second}
+        contents = {who: _fill_by_doubling(w, "Memo8", SAVED_BY[who]) for who, w in windows.items()}
+        # Each window's button clear of the other window, whichever is on
+        # top: the first to the right, the second lower down.
+        p.move_window(530, 0)
+        second.move_window(0, 250)
+        p.display.click_each([p.screen_point("Button3"), second.screen_point("Button3")])
+        saved = p.path(f"{DEFAULT_NAME}.csv")
+        told = _news_or_boxes(windows)
+        written = {"\ufeff" + text.replace("\n", "\r\n") for text in contents.values()}
+        held = bytes_of(saved).decode(errors="replace")
+        expect(held in written, f"{saved} holds {len(held)} characters, neither window's whole: {held[-60:]!r}")
+        expect(bytes_of(p.path(SECOND_NAME)) == bytes_of(saved), f"{SECOND_NAME} is no longer the same file")
+        news = f"Файл сохранён: {saved}"
+        for who, said in told.items():
+            expect(said == news or saved in said, f"the {who} window says {said!r}")
+        expect(news in told.values(), f"neither window saved: {told}")
+        left = [name for name in os.listdir(p.path()) if ".vardelle-" in name]
+        expect(not left, f"left beside the file: {left}")
+    finally:
+        second.close()
 
 
 def shipped_list(system, number):
@@ -638,6 +748,27 @@ def scenarios(page_address):
             "at twice the size the window reaches beyond the screen, or Tab leads to a control out of sight",
             ON_A_SMALL_SCREEN,
             window_on_screen,
+        ),
+        Scenario(
+            "the keys keep a list within its bounds: Delete",
+            "Delete at the end of a full line makes it longer than a list may hold, with no box",
+            LAID_OUT_ON_LINUX,
+            _with(keys_within_bounds, keys=("ctrl+Home", "End", "Delete")),
+            _list_at_its_bound,
+        ),
+        Scenario(
+            "the keys keep a list within its bounds: BackSpace",
+            "BackSpace at the start of the line after a full one joins them, with no box",
+            LAID_OUT_ON_LINUX,
+            _with(keys_within_bounds, keys=("ctrl+Home", "Down", "Home", "BackSpace")),
+            _list_at_its_bound,
+        ),
+        Scenario(
+            "two windows saving one name take turns",
+            "two windows saving one file at once leave it a mix of both, or a copy beside it",
+            CONTROLS_ON_LINUX,
+            two_windows_save,
+            _two_names,
         ),
         Scenario(
             "a round trip",
