@@ -80,12 +80,20 @@ public:
                 [this, &maker](const std::filesystem::path &name) { return maker.create(name, m_file); });
             if (m_file && CopyContent(file, *m_file, size))
                 return;
-            refusals += (refusals.empty() ? "" : "; ") + ("\"" + FileNameInMessage(folder) + "\": ")
-                + LastSystemErrorText();
+            // Built by appending: GCC 12 at -O3 takes "…" + std::string&& for
+            // an overlapping copy (a false -Wrestrict).
+            const std::string why = LastSystemErrorText();
+            refusals.append(refusals.empty() ? "" : "; ")
+                .append("\"")
+                .append(FileNameInMessage(folder))
+                .append("\": ")
+                .append(why);
             drop();
         }
-        throw Failure(WriteErrorWith("No folder takes a copy of the earlier content"
-            + (refusals.empty() ? std::string() : ": " + refusals)));
+        std::string message = "No folder takes a copy of the earlier content";
+        if (!refusals.empty())
+            message.append(": ").append(refusals);
+        throw Failure(WriteErrorWith(message));
     }
     ~EarlierCopy() { drop(); }
     EarlierCopy(const EarlierCopy &) = delete;
