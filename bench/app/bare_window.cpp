@@ -6,18 +6,12 @@
 #include <QApplication>
 #include <QWidget>
 
-#include <cstdio>
-
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QWidget window;
     window.setFixedSize(1110, 660);
-    vardelle::bench::WhenShown(window, [] {
-        const auto shown = vardelle::bench::MonotonicMilliseconds();
-        std::printf("%lld %lld 0 %ld\n", shown, shown, vardelle::bench::PeakMemoryKb());
-        QCoreApplication::quit();
-    });
+    vardelle::bench::ReportShownAndQuit(window);
     window.show();
     return app.exec();
 }

@@ -12,8 +12,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <cstdio>
-
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -26,11 +24,7 @@ int main(int argc, char *argv[])
         editor->setPlainText(
             QString::fromStdU16String(vardelle::ReadPhraseFile(vardelle::PhraseFilePath(number))));
     }
-    vardelle::bench::WhenShown(window, [] {
-        const auto shown = vardelle::bench::MonotonicMilliseconds();
-        std::printf("%lld %lld 0 %ld\n", shown, shown, vardelle::bench::PeakMemoryKb());
-        QCoreApplication::quit();
-    });
+    vardelle::bench::ReportShownAndQuit(window);
     window.show();
     return app.exec();
 }

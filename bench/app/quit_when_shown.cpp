@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <cstdio>
 #include <utility>
 
 namespace vardelle::bench {
@@ -62,9 +63,13 @@ void WhenShown(QWidget &window, std::function<void()> shown)
     window.installEventFilter(new FirstPaint(&window, std::move(shown)));
 }
 
-void QuitWhenShown(QWidget &window)
+void ReportShownAndQuit(QWidget &window)
 {
-    WhenShown(window, [] { QCoreApplication::quit(); });
+    WhenShown(window, [] {
+        const auto shown = MonotonicMilliseconds();
+        std::printf("%lld %lld 0 %ld\n", shown, shown, PeakMemoryKb());
+        QCoreApplication::quit();
+    });
 }
 
 } // namespace vardelle::bench

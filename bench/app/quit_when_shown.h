@@ -17,7 +17,10 @@ long PeakMemoryKb();
 // once the user would see it.
 void WhenShown(QWidget &window, std::function<void()> shown);
 
-// Ends the event loop once `window` has painted itself for the first time.
-void QuitWhenShown(QWidget &window);
+// What a yardstick window does once it has painted itself for the first time:
+// prints the moment as both its shown and its whole times, no processor time
+// of its own, and its peak memory, as the probes' line has them; then ends
+// the event loop.
+void ReportShownAndQuit(QWidget &window);
 
 } // namespace vardelle::bench

@@ -14,8 +14,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <cstdio>
-
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -35,11 +33,7 @@ int main(int argc, char *argv[])
     editor->setGeometry(8, 104, 1094, 185);
     editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     editor->setPlainText(lists);
-    vardelle::bench::WhenShown(window, [] {
-        const auto shown = vardelle::bench::MonotonicMilliseconds();
-        std::printf("%lld %lld 0 %ld\n", shown, shown, vardelle::bench::PeakMemoryKb());
-        QCoreApplication::quit();
-    });
+    vardelle::bench::ReportShownAndQuit(window);
     window.show();
     return app.exec();
 }
