@@ -335,7 +335,7 @@ def long_batch(log, program, window, layout, stops):
     return failures
 
 
-def batch_stopped_after_progress(log, window, layout):
+def batch_stopped_after_progress(log, program, window, layout):
     """Writes STOPPED_BATCH reviews and stops them with Escape as soon as the
     first progress news shows, before Orca, which runs behind a busy window,
     has come to it: Orca must say the stopped batch's count once and soon,
@@ -348,8 +348,12 @@ def batch_stopped_after_progress(log, window, layout):
     start = log.read_up_to
     lines = len(log.lines())
     key("space")
-    if not log.wait_for_event(f"[notification | {PROGRESS_NEWS}", lines, PROGRESS_INTERVAL_SECONDS + SPEECH_SECONDS):
-        return ["the long batch showed no progress news"]
+    # Orca's log names the news as Orca receives it; where a busy window keeps
+    # Orca from learning its name, the news is out all the same once the
+    # interval has passed with the batch still going.
+    log.wait_for_event(f"[notification | {PROGRESS_NEWS}", lines, PROGRESS_INTERVAL_SECONDS + 1)
+    if "%" not in window_title(program):
+        return ["the long batch was over before its first progress news"]
     key("Escape")
     ended = time.monotonic()
     failures = []
@@ -491,7 +495,7 @@ def run(program_path, ru_folder, layout_path, *arguments):
             failures += field_focus_moves(log, window, layout, stops)
             if "num" in stops:
                 failures += long_batch(log, program, window, layout, stops)
-                failures += batch_stopped_after_progress(log, window, layout)
+                failures += batch_stopped_after_progress(log, program, window, layout)
             if os.environ.get("VARDELLE_TEST_PAGES"):
                 failures += page_stop(log, window, layout, os.environ["VARDELLE_TEST_PAGES"])
             if orca.poll() is not None:
