@@ -84,12 +84,24 @@ const char *NativeUtf16Name()
 
 std::size_t Utf16LengthOfUtf8(std::string_view bytes)
 {
-    std::size_t units = 0;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        units += (byte < 0x80 || byte > 0xBF) + (byte >= 0xF0);
+    // Each byte that starts a character is a unit, and one of four bytes
+    // makes a pair. Counted a run at a time, so that the compiler counts a
+    // run's bytes at once.
+    const auto units = [](unsigned char byte) {
+        return static_cast<unsigned>((byte < 0x80) | (byte > 0xBF)) + static_cast<unsigned>(byte >= 0xF0);
+    };
+    constexpr std::size_t RunLength = 64;
+    std::size_t total = 0;
+    std::size_t at = 0;
+    for (; bytes.size() - at >= RunLength; at += RunLength) {
+        unsigned run = 0;
+        for (std::size_t i = 0; i < RunLength; ++i)
+            run += units(static_cast<unsigned char>(bytes[at + i]));
+        total += run;
     }
-    return units;
+    for (; at < bytes.size(); ++at)
+        total += units(static_cast<unsigned char>(bytes[at]));
+    return total;
 }
 
 std::string_view BytesOf(std::u16string_view text)

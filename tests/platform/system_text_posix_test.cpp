@@ -1,6 +1,7 @@
 // The POSIX half of the system's text: the C library's locale names the
 // character set (C and POSIX stand for UTF-8), and iconv decodes it.
 #include "case_name.h"
+#include "iconv_converter_posix.h"
 #include "scoped_locale.h"
 #include "system_text.h"
 
@@ -41,6 +42,25 @@ TEST(DecodeTextTest, ReadsTheNamedCodeSet)
                          "b",
                   "CP1251"),
         u"a\uFFFDb");
+}
+
+// The bytes are counted a run at a time: every length across a run's edge,
+// of characters of one to four bytes.
+TEST(Utf16LengthOfUtf8Test, CountsEveryLengthAcrossARun)
+{
+    struct Piece {
+        std::string_view bytes;
+        std::size_t units;
+    };
+    const Piece pieces[] = {{"x", 1}, {"\xD1\x8F", 1}, {"\xE2\x82\xAC", 1}, {"\xF0\x9F\x98\x80", 2}};
+    std::string bytes;
+    std::size_t units = 0;
+    for (std::size_t i = 0; bytes.size() < 300; ++i) {
+        const Piece &piece = pieces[(i * 7 + i / 3) % std::size(pieces)];
+        bytes += piece.bytes;
+        units += piece.units;
+        EXPECT_EQ(Utf16LengthOfUtf8(bytes), units) << bytes.size() << " bytes";
+    }
 }
 
 } // namespace
