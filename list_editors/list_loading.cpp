@@ -94,24 +94,29 @@ void ListLoading::fillChunk(Pending &pending)
         m_pending.pop_front();
         return;
     }
+    const std::u16string_view rest = std::u16string_view(pending.text).substr(pending.done);
+    const std::size_t lineEnd = rest.size() > ChunkUnits ? rest.find(TextLineBreak, ChunkUnits) : rest.npos;
+    const std::size_t length = lineEnd == rest.npos ? rest.size() : lineEnd + TextLineBreak.size();
+    const QString chunk
+        = QString::fromRawData(reinterpret_cast<const QChar *>(rest.data()), static_cast<qsizetype>(length));
+
     if (pending.done == 0) {
-        editor->clear();
         // After each change the editor lays out its last lines to find how
         // far it scrolls, unless it may scroll its last line up to the top:
         // while the list grows at its end, those lines would be new each time.
         pending.centredBefore = editor->centerOnScroll();
         editor->setCenterOnScroll(true);
+        // The first lines replace the whole text and leave the caret at the
+        // start, where editing starts: the rest goes in after the caret and
+        // never carries it, so it is never put back, which would lay out
+        // every line between the two places.
+        editor->setPlainText(chunk);
+    } else {
+        QTextDocument *document = editor->document();
+        document->setUndoRedoEnabled(false);
+        AppendLeavingCaret(*editor, chunk);
+        document->setUndoRedoEnabled(true);
     }
-    const std::u16string_view rest = std::u16string_view(pending.text).substr(pending.done);
-    const std::size_t lineEnd = rest.size() > ChunkUnits ? rest.find(TextLineBreak, ChunkUnits) : rest.npos;
-    const std::size_t length = lineEnd == rest.npos ? rest.size() : lineEnd + TextLineBreak.size();
-
-    QTextDocument *document = editor->document();
-    document->setUndoRedoEnabled(false);
-    // The caret stays at the start, where editing starts.
-    AppendLeavingCaret(*editor,
-        QString::fromRawData(reinterpret_cast<const QChar *>(rest.data()), static_cast<qsizetype>(length)));
-    document->setUndoRedoEnabled(true);
 
     pending.done += length;
     if (pending.done == pending.text.size()) {

@@ -1,6 +1,7 @@
 #include "iconv_converter_posix.h"
 
 #include "failure.h"
+#include "memory_advice.h"
 
 #include <bit>
 #include <cerrno>
@@ -41,6 +42,8 @@ bool IconvConverter::convertInto(std::string_view input, String &output, std::si
 {
     constexpr std::size_t unitSize = sizeof(typename String::value_type);
     iconv(m_handle, nullptr, nullptr, nullptr, nullptr); // back to the initial shift state
+    output.reserve(expectedUnits + 1);
+    PrepareForWriting(output.data(), (expectedUnits + 1) * unitSize);
     output.resize(expectedUnits + 1);
 
     char *in = const_cast<char *>(input.data()); // iconv's signature lacks const

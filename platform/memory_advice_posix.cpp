@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace vardelle {
 
@@ -15,6 +16,20 @@ void AdviseHugePages(void *data, std::size_t bytes)
     const std::uintptr_t last = (start + bytes) & ~(hugePage - 1);
     if (last > first)
         ::madvise(static_cast<char *>(data) + (first - start), last - first, MADV_HUGEPAGE);
+}
+
+void PrepareForWriting(void *data, std::size_t bytes)
+{
+    // Whole pages inside the buffer only: the page where it starts may hold
+    // another object, which the advice must not touch (it would not change
+    // it, but there is nothing to gain there either).
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t last = (start + bytes) & ~(page - 1);
+    // MADV_POPULATE_WRITE came with Linux 5.14; an older kernel refuses it.
+    if (last > first)
+        ::madvise(static_cast<char *>(data) + (first - start), last - first, MADV_POPULATE_WRITE);
 }
 
 } // namespace vardelle

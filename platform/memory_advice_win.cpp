@@ -6,4 +6,6 @@ namespace vardelle {
 // memory, which an ordinary user's program does not: nothing to advise.
 void AdviseHugePages(void *, std::size_t) { }
 
+void PrepareForWriting(void *, std::size_t) { }
+
 } // namespace vardelle
