@@ -20,6 +20,7 @@
 #include "list_loading.h"
 #include "list_snapshot.h"
 #include "paste_bounds.h"
+#include "phrase_files_read_ahead.h"
 #include "phrase_loader.h"
 #include "program_icon.h"
 #include "random_source.h"
@@ -83,7 +84,7 @@ std::array<EditorPhraseList, PhraseListCount> PhraseListsOver(
 
 // The browser pane costs nothing until the first page: the engine loads then.
 TForm1::TForm1(QWidget *parent)
-    : QWidget(parent), m_ui(SetUpForm(*this)), m_lists(PhraseListsOver(listEditors())), m_browser(m_ui->wb1),
+    : QWidget(parent), m_phraseFiles(std::make_unique<PhraseFilesReadAhead>()), m_ui(SetUpForm(*this)), m_lists(PhraseListsOver(listEditors())), m_browser(m_ui->wb1),
       m_roundTrip(m_browser, [this] { return WholeText(*m_ui->Memo6); })
 {
     setupLooks();
@@ -298,11 +299,13 @@ void TForm1::LoadPhraseLists()
     EditorListSink sink(listEditors(), *m_listLoading);
     // The lists read before a failure fill all the same.
     try {
-        ReadPhraseFilesInto(sink);
+        ReadPhraseFilesInto(sink, *m_phraseFiles);
     } catch (...) {
+        m_phraseFiles.reset();
         startListLoading();
         throw;
     }
+    m_phraseFiles.reset();
     startListLoading();
 }
 

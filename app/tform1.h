@@ -25,6 +25,7 @@ namespace vardelle {
 
 class Announcer;
 class ListLoading;
+class PhraseFilesReadAhead;
 class ScreenFit;
 
 // The program's one window: the kind selector, the six list editors, the
@@ -87,6 +88,9 @@ private:
     void startTranslation();
     void receiveTranslation(const QString &translation);
 
+    // Made first, so that the phrase files are read while the form is built;
+    // gone once the lists are loaded.
+    std::unique_ptr<PhraseFilesReadAhead> m_phraseFiles;
     std::unique_ptr<Ui::TForm1> m_ui;
     std::array<EditorPhraseList, PhraseListCount> m_lists; // over their editors
     PhraseLists m_listPointers {}; // into m_lists

@@ -24,4 +24,9 @@ std::filesystem::path PhraseFilePath(int number, const std::filesystem::path &fo
 // failing one and later ones keep what they held.
 void ReadPhraseFilesInto(PhraseListSink &sink);
 
+class PhraseFilesReadAhead;
+
+// The same, with the files that `readAhead` has read.
+void ReadPhraseFilesInto(PhraseListSink &sink, PhraseFilesReadAhead &readAhead);
+
 } // namespace vardelle

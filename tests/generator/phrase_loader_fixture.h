@@ -3,6 +3,7 @@
 #include "case_name.h"
 #include "failure_text.h"
 #include "file_reason.h"
+#include "phrase_files_read_ahead.h"
 #include "phrase_loader.h"
 #include "scoped_locale.h"
 #include "temp_current_folder.h"
@@ -101,8 +102,38 @@ struct LoadFailureCase {
     std::function<std::string(const TempCurrentFolder &)> message;
 };
 
-class LoadFailureTest : public ReadPhraseFilesIntoTest,
-                        public ::testing::WithParamInterface<LoadFailureCase> { };
+// The two ways of loading: reading each file as its list is given it, and
+// reading them all ahead on a thread of their own.
+using Load = std::function<void(PhraseListSink &)>;
+inline const std::pair<const char *, Load> Loads[] = {
+    {"read in turn", [](PhraseListSink &sink) { ReadPhraseFilesInto(sink); }},
+    {"read ahead",
+        [](PhraseListSink &sink) {
+            PhraseFilesReadAhead readAhead;
+            ReadPhraseFilesInto(sink, readAhead);
+        }},
+};
+
+class LoadFailureTest : public ReadPhraseFilesIntoTest, public ::testing::WithParamInterface<LoadFailureCase> {
+protected:
+    // Spoils the files as the case says, loads with `load` and checks that
+    // the loading stopped at the failing list with its message.
+    void expectStopsAtTheFirstFailure(const Load &load)
+    {
+        const LoadFailureCase &failure = GetParam();
+        writeGoodFiles();
+        failure.spoil(m_folder, m_sink);
+
+        EXPECT_EQ(FailureText([&] { load(m_sink); }), failure.message(m_folder));
+        for (int number = 1; number < failure.failingList; ++number)
+            EXPECT_EQ(m_sink.text(number), GoodLists[number]) << "list " << number << " should be loaded";
+        for (int number = failure.failingList; number <= 6; ++number)
+            EXPECT_EQ(m_sink.text(number), FakeSink::EarlierText(number))
+                << "list " << number << " should be untouched";
+        for (const int number : m_sink.requests())
+            EXPECT_LE(number, failure.failingList) << "list " << number << " was asked for after the failure";
+    }
+};
 
 inline std::string CannotOpen(
     const TempCurrentFolder &folder, const std::filesystem::path &relative, const std::string &reason)

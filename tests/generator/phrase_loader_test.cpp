@@ -24,10 +24,14 @@ const std::filesystem::path Ru = "ru";
 TEST_F(ReadPhraseFilesIntoTest, LoadsAllSixInOrder)
 {
     writeGoodFiles();
-    ReadPhraseFilesInto(m_sink);
-    EXPECT_EQ(m_sink.requests(), (std::vector<int> {1, 2, 3, 4, 5, 6}));
-    for (int number = 1; number <= 6; ++number)
-        EXPECT_EQ(m_sink.text(number), GoodLists[number]) << "list " << number;
+    for (const auto &[way, load] : test::Loads) {
+        SCOPED_TRACE(way);
+        FakeSink sink;
+        load(sink);
+        EXPECT_EQ(sink.requests(), (std::vector<int> {1, 2, 3, 4, 5, 6}));
+        for (int number = 1; number <= 6; ++number)
+            EXPECT_EQ(sink.text(number), GoodLists[number]) << "list " << number;
+    }
 }
 
 TEST_F(ReadPhraseFilesIntoTest, ReadsBelowTheCurrentFolderOnly)
@@ -49,18 +53,12 @@ TEST_F(ReadPhraseFilesIntoTest, ReadsBelowTheCurrentFolderOnly)
 
 TEST_P(LoadFailureTest, StopsAtTheFirstFailure)
 {
-    const LoadFailureCase &failure = GetParam();
-    writeGoodFiles();
-    failure.spoil(m_folder, m_sink);
+    expectStopsAtTheFirstFailure(test::Loads[0].second);
+}
 
-    EXPECT_EQ(FailureText([&] { ReadPhraseFilesInto(m_sink); }), failure.message(m_folder));
-    for (int number = 1; number < failure.failingList; ++number)
-        EXPECT_EQ(m_sink.text(number), GoodLists[number]) << "list " << number << " should be loaded";
-    for (int number = failure.failingList; number <= 6; ++number)
-        EXPECT_EQ(m_sink.text(number), FakeSink::EarlierText(number))
-            << "list " << number << " should be untouched";
-    for (const int number : m_sink.requests())
-        EXPECT_LE(number, failure.failingList) << "list " << number << " was asked for after the failure";
+TEST_P(LoadFailureTest, StopsAtTheFirstFailureReadAhead)
+{
+    expectStopsAtTheFirstFailure(test::Loads[1].second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, LoadFailureTest,
