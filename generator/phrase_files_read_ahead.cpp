@@ -4,6 +4,9 @@
 #include "phrase_loader.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <exception>
 #include <utility>
 
@@ -12,6 +15,23 @@ namespace vardelle {
 namespace {
 
 using Promises = std::array<std::promise<std::u16string>, PhraseListCount>;
+
+// Below this many bytes in all, the files take less time to read than a
+// thread takes to start: they are read at once, on the caller's thread.
+constexpr std::uintmax_t ReadAheadBytes = std::uintmax_t {256} * 1024;
+
+// The size of the six files, as far as it can be told: a file that cannot be
+// looked at counts as large, so that its failure comes from the reading.
+std::uintmax_t TotalSize()
+{
+    std::uintmax_t total = 0;
+    for (int number = 1; number <= PhraseListCount; ++number) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(PhraseFilePath(number), error);
+        total += error ? ReadAheadBytes : size;
+    }
+    return total;
+}
 
 void ReadInOrder(Promises promises)
 {
@@ -33,12 +53,16 @@ PhraseFilesReadAhead::PhraseFilesReadAhead()
     Promises promises;
     for (std::size_t index = 0; index < promises.size(); ++index)
         m_texts[index] = promises[index].get_future();
-    m_reading = std::thread(ReadInOrder, std::move(promises));
+    if (TotalSize() < ReadAheadBytes)
+        ReadInOrder(std::move(promises));
+    else
+        m_reading = std::thread(ReadInOrder, std::move(promises));
 }
 
 PhraseFilesReadAhead::~PhraseFilesReadAhead()
 {
-    m_reading.join();
+    if (m_reading.joinable())
+        m_reading.join();
 }
 
 std::u16string PhraseFilesReadAhead::take(int number)
