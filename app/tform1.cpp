@@ -84,7 +84,8 @@ std::array<EditorPhraseList, PhraseListCount> PhraseListsOver(
 
 // The browser pane costs nothing until the first page: the engine loads then.
 TForm1::TForm1(QWidget *parent)
-    : QWidget(parent), m_phraseFiles(std::make_unique<PhraseFilesReadAhead>()), m_ui(SetUpForm(*this)), m_lists(PhraseListsOver(listEditors())), m_browser(m_ui->wb1),
+    : QWidget(parent), m_phraseFiles(std::make_unique<PhraseFilesReadAhead>()), m_ui(SetUpForm(*this)),
+      m_lists(PhraseListsOver(listEditors())), m_browser(m_ui->wb1),
       m_roundTrip(m_browser, [this] { return WholeText(*m_ui->Memo6); })
 {
     setupLooks();

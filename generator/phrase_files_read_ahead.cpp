@@ -5,9 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <system_error>
-#include <exception>
 #include <utility>
 
 namespace vardelle {

@@ -41,7 +41,8 @@ bool IsPlainRun(const char16_t *text)
 {
     unsigned plain = 1;
     for (std::size_t i = 0; i < RunLength; ++i)
-        plain &= static_cast<unsigned>(!MayEndEditorLine(text[i]) & StandsAlone(text[i]));
+        plain &= static_cast<unsigned>(!MayEndEditorLine(text[i]))
+            & static_cast<unsigned>(StandsAlone(text[i]));
     return plain != 0;
 }
 
@@ -135,7 +136,8 @@ std::optional<std::string> BeyondListBounds(std::u16string_view text)
         if (++number > ListBounds::MostLines)
             return "More than " + std::to_string(ListBounds::MostLines) + " lines";
         // A CR LF ends at its LF; the CR is no part of the line.
-        const bool crLf = !lastLine && text[line.end] == u'\n' && line.end > start && text[line.end - 1] == u'\r';
+        const bool crLf
+            = !lastLine && text[line.end] == u'\n' && line.end > start && text[line.end - 1] == u'\r';
         const std::size_t end = crLf ? line.end - 1 : line.end;
         if (auto beyond = BeyondLineBounds(text.substr(start, end - start), line.standsAlone, number))
             return beyond;

@@ -93,12 +93,12 @@ std::size_t Utf16LengthOfUtf8(std::string_view bytes)
     const auto units = [](unsigned char byte) {
         return static_cast<unsigned>((byte < 0x80) | (byte > 0xBF)) + static_cast<unsigned>(byte >= 0xF0);
     };
-    constexpr std::size_t RunLength = 64;
+    constexpr std::size_t runLength = 64;
     std::size_t total = 0;
     std::size_t at = 0;
-    for (; bytes.size() - at >= RunLength; at += RunLength) {
+    for (; bytes.size() - at >= runLength; at += runLength) {
         unsigned run = 0;
-        for (std::size_t i = 0; i < RunLength; ++i)
+        for (std::size_t i = 0; i < runLength; ++i)
             run += units(static_cast<unsigned char>(bytes[at + i]));
         total += run;
     }

@@ -29,12 +29,14 @@ private slots:
     // one accent fewer is within the bounds.
     void findsALongCharacterAtEveryOffset()
     {
-        const std::string expected = "Line 1 has a character built of more than 32 parts, such as a letter under "
-                                     "many accents";
+        const std::string expected
+            = "Line 1 has a character built of more than 32 parts, such as a letter under "
+              "many accents";
         for (std::size_t before = 0; before <= 40; ++before) {
             const std::u16string letters = std::u16string(before, u'я') + u'a';
             const std::u16string overlong = letters + std::u16string(ListBounds::LongestCharacter, u'\u0301');
-            const std::u16string longest = letters + std::u16string(ListBounds::LongestCharacter - 1, u'\u0301');
+            const std::u16string longest
+                = letters + std::u16string(ListBounds::LongestCharacter - 1, u'\u0301');
             QCOMPARE(Said(BeyondListBounds(overlong)), expected);
             QCOMPARE(Said(BeyondListBounds(longest)), Said(std::nullopt));
         }
@@ -56,7 +58,8 @@ private slots:
     void countsEveryBreakAtEveryOffset()
     {
         QFETCH(QString, lineBreak);
-        const std::string expected = "Line 4 is longer than " + std::to_string(ListBounds::LongestLine) + " characters";
+        const std::string expected
+            = "Line 4 is longer than " + std::to_string(ListBounds::LongestLine) + " characters";
         for (std::size_t letters = 0; letters <= 40; ++letters) {
             std::u16string line = std::u16string(letters, u'x') + lineBreak.toStdU16String();
             const std::u16string within = line + line + line + std::u16string(ListBounds::LongestLine, u'y');

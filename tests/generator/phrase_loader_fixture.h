@@ -114,7 +114,8 @@ inline const std::pair<const char *, Load> Loads[] = {
         }},
 };
 
-class LoadFailureTest : public ReadPhraseFilesIntoTest, public ::testing::WithParamInterface<LoadFailureCase> {
+class LoadFailureTest : public ReadPhraseFilesIntoTest,
+                        public ::testing::WithParamInterface<LoadFailureCase> {
 protected:
     // Spoils the files as the case says, loads with `load` and checks that
     // the loading stopped at the failing list with its message.
