@@ -293,21 +293,20 @@ bool TForm1::roundTripRunning() const
     return m_roundTrip.isRunning();
 }
 
-// Not const: it fills the window's list editors, which it reaches through pointers.
-// NOLINTNEXTLINE(readability-make-member-function-const)
 void TForm1::LoadPhraseLists()
 {
     EditorListSink sink(listEditors(), *m_listLoading);
-    // The lists read before a failure fill all the same.
+    std::exception_ptr failure;
     try {
         ReadPhraseFilesInto(sink, *m_phraseFiles);
     } catch (...) {
-        m_phraseFiles.reset();
-        startListLoading();
-        throw;
+        failure = std::current_exception();
     }
     m_phraseFiles.reset();
+    // The lists read before a failure fill all the same.
     startListLoading();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TForm1::startListLoading()

@@ -20,9 +20,8 @@ void AdviseHugePages(void *data, std::size_t bytes)
 
 void PrepareForWriting(void *data, std::size_t bytes)
 {
-    // Whole pages inside the buffer only: the page where it starts may hold
-    // another object, which the advice must not touch (it would not change
-    // it, but there is nothing to gain there either).
+    // Whole pages inside the buffer only: the page where it starts is shared
+    // with whatever lies before it.
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto start = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t first = (start + page - 1) & ~(page - 1);
