@@ -5,6 +5,7 @@
 #include "announcer.h"
 #include "append_entry.h"
 #include "available_memory.h"
+#include "backing_store_memory.h"
 #include "batch_limit.h"
 #include "combo_completion.h"
 #include "csv_export.h"
@@ -108,6 +109,12 @@ TForm1::TForm1(QWidget *parent)
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    PrepareBackingStoreMemory(*this);
+}
 
 // What the layout file cannot say: the title with the project's version, the
 // title-bar buttons, the system's tooltip colours and the icon. The window has

@@ -16,6 +16,7 @@
 #include <string>
 
 class QPlainTextEdit;
+class QShowEvent;
 
 namespace Ui {
 class TForm1;
@@ -72,6 +73,9 @@ signals:
     // The lists loaded at start are all in their editors (after FormCreate,
     // when they took longer than a slice).
     void listsBecameWhole();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void setupLooks();
