@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
 """Draws the program icon (a speech bubble with lines of text and a star on a
 teal tile) as 32-bit PNGs in the SIZES below and as a scalable SVG, all from
-the one set of shapes below. Standard library only: run it here
-to redraw vardelle-<size>.png and vardelle.svg."""
+the one set of shapes below, and the window's own sizes once more as raw
+pixels. Standard library only: run it here to redraw vardelle-<size>.png,
+vardelle-<size>.rgba and vardelle.svg."""
 
 import math
 import struct
 import zlib
 
 SAMPLES = 4  # per axis, for smooth edges
-# The build reads this line: it installs these sizes and puts those up to 64
-# into the program as its window icon.
+# The build reads these lines: it installs these sizes, and puts those up to
+# the largest window icon into the program as its window icon. Those it takes
+# as raw pixels (straight RGBA, a row after another), which the window shows
+# without an image decoder or the search for one at start.
 SIZES = (16, 24, 32, 64, 128)
+LARGEST_WINDOW_ICON = 64
 SVG_SIZE = 128  # the nominal size of the scalable icon
 
 TILE = (0x1F, 0x7A, 0x8C, 255)
@@ -111,10 +115,11 @@ def colour_at(x, y, drawing):
 
 
 def render(size):
+    """The rows of pixels, top down, as straight RGBA."""
     drawing = shapes(detailed=size >= 32)
     rows = []
     for py in range(size):
-        row = bytearray([0])  # PNG filter type: none
+        row = bytearray()
         for px in range(size):
             acc = [0, 0, 0, 0]
             for sy in range(SAMPLES):
@@ -131,10 +136,11 @@ def render(size):
             else:
                 row += bytes(4)
         rows.append(bytes(row))
-    return b"".join(rows)
+    return rows
 
 
-def png(size, pixels):
+def png(size, rows):
+    pixels = b"".join(b"\0" + row for row in rows)  # each row's filter: none
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
     header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8-bit RGBA
@@ -151,7 +157,11 @@ def svg():
 
 if __name__ == "__main__":
     for size in SIZES:
+        rows = render(size)
         with open(f"vardelle-{size}.png", "wb") as out:
-            out.write(png(size, render(size)))
+            out.write(png(size, rows))
+        if size <= LARGEST_WINDOW_ICON:
+            with open(f"vardelle-{size}.rgba", "wb") as out:
+                out.write(b"".join(rows))
     with open("vardelle.svg", "w", encoding="utf-8") as out:
         out.write(svg())
