@@ -26,6 +26,7 @@
 #include "program_icon.h"
 #include "random_source.h"
 #include "screen_fit.h"
+#include "style_on_first_focus.h"
 #include "window_font.h"
 
 #include <QLineEdit>
@@ -117,7 +118,8 @@ void TForm1::showEvent(QShowEvent *event)
 }
 
 // What the layout file cannot say: the title with the project's version, the
-// title-bar buttons, the system's tooltip colours and the icon. The window has
+// title-bar buttons, the system's tooltip colours, the icon and the focused
+// look of the translation page's pane. The window has
 // one size, so on Windows it gets the thin border of a fixed window rather
 // than a sizing frame that cannot size it.
 void TForm1::setupLooks()
@@ -133,6 +135,7 @@ void TForm1::setupLooks()
     m_ui->info->setPalette(tooltip);
 
     m_ui->wb1->setBackgroundRole(QPalette::Base);
+    StyleOnFirstFocus(*m_ui->wb1, QString(PaneFocusStyle));
 }
 
 // What a screen reader and a keyboard user need beyond the layout: news of

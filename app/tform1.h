@@ -8,6 +8,7 @@
 #include "translation_round_trip.h"
 #include "web_engine_browser.h"
 
+#include <QLatin1String>
 #include <QWidget>
 
 #include <array>
@@ -36,6 +37,10 @@ class TForm1 final : public QWidget {
     Q_OBJECT
 
 public:
+    // The translation page's pane when it has the keyboard focus.
+    static constexpr QLatin1String PaneFocusStyle {
+        "#wb1:focus { border: 2px solid palette(highlight); background-color: palette(base); }"};
+
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
