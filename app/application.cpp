@@ -4,8 +4,6 @@
 #include "quiet_selection_on_focus.h"
 #include "reader_set_up.h"
 
-#include <QThreadPool>
-
 #include <exception>
 
 namespace vardelle {
@@ -21,12 +19,6 @@ void NameProgram()
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     FontConfigurationReading::wait();
-    // Qt hands a gradient fill of more than about a hundred lines to the
-    // global thread pool, in pieces of sixty-four, each to a thread of its
-    // own. The window's gradients are a scroll bar or a button wide: one
-    // helper thread, woken once a fill rather than once a piece, draws them
-    // for less. Nothing of ours uses the pool.
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
     NameProgram();
     SetUpForReaders({
         // The page pane is a panel, a region whose name a reader speaks as it
